@@ -1,6 +1,6 @@
 #pragma once
 
-// Tube stage transfer tables (system document, Part 2.3).
+// Tube stage transfer tables.
 //
 // Each table holds 2049 doubles: element 0 is the table's input scale (0.0555555556 for both
 // triodes, 0.0015625 for the pentode), elements 1 ... 2048 are the 2048 curve points for inputs

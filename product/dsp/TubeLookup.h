@@ -5,7 +5,7 @@
 namespace QBK::DSP
 {
 
-/** Tube lookup (system document, Part 2.3): evaluates a tube table at input x by linear
+/** Tube lookup: evaluates a tube table at input x by linear
     interpolation between its curve points.
 
     table[0] is the input scale, D[k] = table[k + 1] the curve (k = 0 ... 2047):

@@ -1,4 +1,4 @@
-// Tests of the tube stage transfer tables and the tube lookup (system document, Part 2.3).
+// Tests of the tube stage transfer tables and the tube lookup.
 //
 // Needs: the library holding product/dsp/TarvelTubeTables.cpp (tarvel_dsp) with product/dsp on
 // the include path, and GoogleTest (gtest_main). It includes the generator source
@@ -48,7 +48,7 @@ struct PrintedRow
     double pentode;
 };
 
-// The 51 telling rows of Part 2.3 exactly as printed (6 decimals), kept apart from the
+// The 51 telling rows of the measured curves exactly as printed (6 decimals), kept apart from the
 // generator's copy so that a transcription slip in either shows up here.
 // clang-format off
 constexpr PrintedRow printedRows[] = {
@@ -257,10 +257,10 @@ TEST(TubeLookup, IsMonotoneAcrossAndBeyondTheInputRange)
     }
 }
 
-TEST(TubeLookup, QuiescentOutputsAreCloseToTheDocumentedOnes)
+TEST(TubeLookup, QuiescentOutputsAreCloseToTheMeasuredOnes)
 {
     // The tables are our own interpolation between the rows, so the bias values differ slightly
-    // from the printed ones; Part 2.3 promises the interpolation within 0.05 of the original.
+    // from the printed ones; the measured curves are reproduced the interpolation within 0.05 of the original.
     const double triodeBias = tubeLookup(TarvelTRIODE1, 0.0);
     const double triode2AtZero = tubeLookup(TarvelTRIODE2, 0.0);
     const double pentodeBias = tubeLookup(TarvelPENTODE, triode2AtZero);

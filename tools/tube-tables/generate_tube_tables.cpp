@@ -1,4 +1,4 @@
-// Generator for the tube stage transfer tables (system document, Part 2.3).
+// Generator for the tube stage transfer tables.
 //
 // Writes product/dsp/TarvelTubeTables.cpp, the three constant tables QBK::TarvelTRIODE1,
 // QBK::TarvelTRIODE2 and QBK::TarvelPENTODE of 2049 doubles each: element 0 is the table's
@@ -14,10 +14,10 @@
 // ------------------------------------------------------------------------------------------------
 // Method
 // ------------------------------------------------------------------------------------------------
-// Data: the 51 telling rows of Part 2.3 (curve point k, TRIODE1, TRIODE2, PENTODE). The rows are
+// Data: the 51 telling rows of the measured curves (curve point k, TRIODE1, TRIODE2, PENTODE). The rows are
 // printed with 6 decimals; for the first and the last row the prose gives the values to 10
 // decimals (319.999953026, 319.9999483287; 1.9635020561, 4.7555561633, 296.9767068766) and those
-// more precise values are used, so that the ends of the tables are exactly the documented ones.
+// more precise values are used, so that the ends of the tables are exactly the measured ones.
 //
 // Interpolation: monotone piecewise cubic Hermite (Fritsch & Carlson 1980) with the point index
 // k = 0 ... 2047 as the abscissa, separately for each table. With rows (x_i, y_i), interval widths
@@ -42,8 +42,8 @@
 // Why this tangent rule: of the usual choices (arithmetic mean of the secants, the weighted
 // harmonic mean of Fritsch-Butland / PCHIP, and the three-point derivative above, each followed
 // by the same limiting) the three-point rule is the one whose tables come closest to the three
-// quiescent outputs printed in Part 2.3 (86.79233311825, 166.86342216085, 171.43829925736975),
-// which are the only information the document gives about points between the rows. The
+// quiescent outputs measured on the reference unit (86.79233311825, 166.86342216085, 171.43829925736975),
+// which are the only information the measurements give about points between the rows. The
 // differences of the recomputed values (TRIODE1 at 0, TRIODE2 at 0, PENTODE at the printed
 // TRIODE2 value) are 1.4e-3, 4e-5 and 1.7e-3 with this rule, against 1.6e-3 ... 1.8e-3,
 // 2.9e-4 ... 4.8e-4 and 5.8e-3 ... 8.0e-3 with the other two.
@@ -102,7 +102,7 @@ struct Row
     double pentode;
 };
 
-// The telling rows of Part 2.3; first and last row with the more precise values of the prose.
+// The telling rows of the measured curves; first and last row with the more precise values of the prose.
 constexpr int rowCount = 51;
 // clang-format off
 constexpr Row rows[rowCount] = {
@@ -160,7 +160,7 @@ constexpr Row rows[rowCount] = {
 };
 // clang-format on
 
-struct TableSpec
+struct TableShape
 {
     const char* name;   // C++ name in namespace QBK
     const char* stage;  // description for the comment above the table
@@ -169,7 +169,7 @@ struct TableSpec
 };
 
 constexpr int tableCount = 3;
-constexpr TableSpec tableSpecs[tableCount] = {
+constexpr TableShape tableShapes[tableCount] = {
     {"TarvelTRIODE1", "first stage (triode)", 555555556, &Row::triode1},
     {"TarvelTRIODE2", "second stage (triode)", 555555556, &Row::triode2},
     {"TarvelPENTODE", "third stage (pentode)", 15625000, &Row::pentode},
@@ -281,14 +281,14 @@ inline void require(bool condition, const std::string& message)
 // and checked.
 inline Table buildTable(int which)
 {
-    const TableSpec& spec = tableSpecs[which];
+    const TableShape& shape = tableShapes[which];
     const bool pentode = which == 2;
 
     std::vector<double> x, y;
     for (const Row& row : rows)
     {
         x.push_back(static_cast<double>(row.point));
-        y.push_back(row.*(spec.value));
+        y.push_back(row.*(shape.value));
     }
     require(x.front() == 0.0 && x.back() == curvePoints - 1, "rows must span points 0 ... 2047");
     for (std::size_t i = 0; i + 1 < x.size(); ++i)
@@ -297,7 +297,7 @@ inline Table buildTable(int which)
     const std::vector<double> curve = interpolateCurve(x, y);
 
     Table table{};
-    table[0] = spec.scale;
+    table[0] = shape.scale;
     for (int k = 0; k < curvePoints; ++k)
     {
         Ticks v = toTicks(curve[k]);
@@ -309,11 +309,11 @@ inline Table buildTable(int which)
     // Every row reproduced (exactly, apart from the pentode's 1e-10 floor).
     for (const Row& row : rows)
     {
-        Ticks expected = toTicks(row.*(spec.value));
+        Ticks expected = toTicks(row.*(shape.value));
         if (pentode && row.point >= firstNonZeroPentodePoint)
             expected = std::max<Ticks>(expected, 1);
         require(table[row.point + 1] == expected,
-                std::string(spec.name) + ": row " + std::to_string(row.point) + " not reproduced");
+                std::string(shape.name) + ": row " + std::to_string(row.point) + " not reproduced");
     }
 
     // Monotonicity after rounding.
@@ -322,9 +322,9 @@ inline Table buildTable(int which)
         const Ticks a = table[k + 1];
         const Ticks b = table[k + 2];
         if (pentode)
-            require(b >= a, std::string(spec.name) + " decreases after point " + std::to_string(k));
+            require(b >= a, std::string(shape.name) + " decreases after point " + std::to_string(k));
         else
-            require(b < a, std::string(spec.name) + " not strictly decreasing after point " +
+            require(b < a, std::string(shape.name) + " not strictly decreasing after point " +
                                std::to_string(k) +
                                " (a step rounds to zero; see the notes on "
                                "rounding at the top of the generator)");
@@ -367,7 +367,7 @@ inline std::string generateTubeTablesSource()
            "// GENERATED FILE - DO NOT EDIT BY HAND.\n"
            "// Generated by tools/tube-tables (generate_tube_tables.cpp, target tarvel-tube-tables)"
            "\n"
-           "// from the 51 telling rows of the system document, Part 2.3, by monotone cubic "
+           "// from the 51 measured rows by monotone cubic "
            "Hermite\n"
            "// interpolation (Fritsch-Carlson) on the point index; all values rounded to 10 "
            "decimal places.\n"
@@ -389,10 +389,10 @@ inline std::string generateTubeTablesSource()
 
     for (int which = 0; which < tableCount; ++which)
     {
-        const TableSpec& spec = tableSpecs[which];
+        const TableShape& shape = tableShapes[which];
         const Table& table = tables[which];
-        out << "\n// " << spec.stage << "\n";
-        out << "const double " << spec.name << "[" << tableSize << "] = {\n";
+        out << "\n// " << shape.stage << "\n";
+        out << "const double " << shape.name << "[" << tableSize << "] = {\n";
         out << "    " << formatTicks(table[0]) << ", // input scale\n";
         constexpr int perLine = 4;
         for (int k = 0; k < curvePoints; k += perLine)

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace QBK::DSP
+{
+
+// Multichannel history and delay line with mirrored storage: every sample is stored twice,
+// `length` apart, so a filter can read its whole history as one contiguous run and a delayed
+// read needs no wrap-around test.
+class CircularBuffer
+{
+public:
+    CircularBuffer() = default;
+    CircularBuffer(int numChannels, int length);
+
+    CircularBuffer(const CircularBuffer&) = delete;
+    CircularBuffer& operator=(const CircularBuffer&) = delete;
+
+    // Returns the buffer that replaces this one. The caller stores it in place of its pointer;
+    // this buffer stays alive as the new one's `previous` until the next realloc, so a reader
+    // that still holds the old pointer never touches freed memory.
+    CircularBuffer* realloc(int newNumChannels, int newLength);
+
+    void clear();
+
+    // The sample pushed exactly `length` pushes ago (0 until that many pushes were made).
+    double delayed(int channel) const { return data[channel][writeIndex[channel] + length]; }
+
+    // Stores x at the write position and its mirror without advancing, so the newest
+    // `length` samples lie at newest() - length + 1 ... newest().
+    void store(int channel, double x)
+    {
+        double* d = data[channel].data();
+        const int w = writeIndex[channel];
+        d[w] = x;
+        d[w + length] = x;
+    }
+    const double* newest(int channel) const
+    {
+        return data[channel].data() + writeIndex[channel] + length;
+    }
+    void advance(int channel)
+    {
+        int w = writeIndex[channel] + 1;
+        writeIndex[channel] = w == length ? 0 : w;
+    }
+    void push(int channel, double x)
+    {
+        store(channel, x);
+        advance(channel);
+    }
+    void clearChannel(int channel);
+
+    int32_t numChannels = 0;
+    int32_t length = 0;
+    std::vector<std::vector<double>> data;
+    std::vector<int32_t> writeIndex;
+    std::unique_ptr<CircularBuffer> previous;
+};
+
+// Replaces `buffer` by a fresh one of the given shape, keeping the replaced generation alive
+// inside the new buffer as the protocol above requires.
+void reallocate(std::unique_ptr<CircularBuffer>& buffer, int numChannels, int length);
+
+} // namespace QBK::DSP

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <complex>
+#include <vector>
+
+namespace QBK::DSP
+{
+
+namespace comparator
+{
+// Orders roots by ascending squared magnitude.
+inline bool complex(const std::complex<double>& a, const std::complex<double>& b)
+{
+    return std::norm(a) < std::norm(b);
+}
+} // namespace comparator
+
+// Groups zeros and poles into second-order sections (conjugate pairs by ascending magnitude,
+// then the real roots), spreads `gain` evenly over the sections and maps each one to the
+// z-plane with a bilinear transform warped at `warpFrequency`. Writes 5 doubles per section
+// (b0, b1, a1, b2, a2, normalised to a0 = 1) into `sos`.
+void zp2sos(double* sos, double sampleRate, double warpFrequency,
+            std::vector<std::complex<double>> zeros, std::vector<std::complex<double>> poles,
+            double gain);
+
+// Sorts by magnitude and rearranges into conjugate pairs followed by the real roots.
+void arrangeRootsInPairs(std::vector<std::complex<double>>& roots);
+
+// The bilinear constant c = 2*pi*fw / tan(pi*fw/fs), with fw kept below Nyquist.
+double bilinearConstant(double sampleRate, double warpFrequency);
+
+} // namespace QBK::DSP

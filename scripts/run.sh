@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The main job: install the dependencies, build everything and run the engine benchmark.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TARVEL_BUILD_DIR:-$root/build}"
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+"$build/bench/tarvel-bench" --benchmark_filter='48000Hz/stereo|setEQparams'

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "TarvelDsp.h"
+
+#include <cmath>
+#include <vector>
+
+namespace TestSignals
+{
+
+// Runs `engine` over whole signals in blocks, in place, as the processor does.
+template <typename Sample>
+void run(QBK::TarvelDsp& engine, std::vector<std::vector<Sample>>& channels, int blockSize,
+         bool bypassed = false)
+{
+    const int length = static_cast<int>(channels[0].size());
+    std::vector<Sample*> pointers(channels.size());
+    for (int start = 0; start < length; start += blockSize)
+    {
+        const int n = std::min(blockSize, length - start);
+        for (size_t c = 0; c < channels.size(); ++c)
+            pointers[c] = channels[c].data() + start;
+        if constexpr (std::is_same_v<Sample, float>)
+        {
+            if (bypassed)
+                engine.processBypassedFloat(n, pointers.data(), pointers.data());
+            else
+                engine.processFloat(n, pointers.data(), pointers.data());
+        }
+        else
+        {
+            if (bypassed)
+                engine.processBypassedDouble(n, pointers.data(), pointers.data());
+            else
+                engine.processDouble(n, pointers.data(), pointers.data());
+        }
+    }
+}
+
+inline std::vector<double> sine(double frequency, double amplitude, double sampleRate, int length)
+{
+    std::vector<double> x(static_cast<size_t>(length));
+    for (int n = 0; n < length; ++n)
+        x[static_cast<size_t>(n)] =
+            amplitude * std::sin(2.0 * 3.14159265358979323846 * frequency * n / sampleRate);
+    return x;
+}
+
+inline std::vector<double> noise(int length, unsigned seed, double amplitude)
+{
+    std::vector<double> x(static_cast<size_t>(length));
+    unsigned state = seed;
+    for (auto& v : x)
+    {
+        state = state * 1664525u + 1013904223u;
+        v = amplitude * (static_cast<double>(state >> 8) / 8388608.0 - 1.0);
+    }
+    return x;
+}
+
+inline double rms(const std::vector<double>& x, size_t from)
+{
+    double sum = 0.0;
+    for (size_t n = from; n < x.size(); ++n)
+        sum += x[n] * x[n];
+    return std::sqrt(sum / static_cast<double>(x.size() - from));
+}
+
+} // namespace TestSignals

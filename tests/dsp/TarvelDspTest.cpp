@@ -1,0 +1,290 @@
+#include "EngineFixture.h"
+#include "EqualiserNetwork.h"
+#include "TarvelDsp.h"
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <limits>
+
+using QBK::TarvelDsp;
+using namespace TestSignals;
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+std::vector<std::vector<double>> stereo(const std::vector<double>& left, const std::vector<double>& right)
+{
+    return {left, right};
+}
+
+std::vector<std::vector<float>> toFloat(const std::vector<std::vector<double>>& x)
+{
+    std::vector<std::vector<float>> y;
+    for (const auto& channel : x)
+        y.emplace_back(channel.begin(), channel.end());
+    return y;
+}
+
+// Prepares an engine with the given raw parameter values already settled: a preparation that
+// changes the audio settings restores the defaults, a second one with the same settings only
+// jumps every glide to its target.
+void prepareSettled(TarvelDsp& engine, double rate, int block, int channels,
+                    std::initializer_list<std::pair<int, float>> parameters)
+{
+    engine.prepareToPlay(rate, block, channels, channels);
+    for (const auto& [index, value] : parameters)
+        engine.parameterChanged(index, value);
+    engine.prepareToPlay(rate, block, channels, channels);
+}
+
+double sectionsMagnitudeDb(const double (&sections)[3][5], double f, double fs)
+{
+    const std::complex<double> z = std::polar(1.0, -2.0 * pi * f / fs);
+    std::complex<double> h = 1.0;
+    for (const auto& s : sections)
+        h *= (s[0] + s[1] * z + s[3] * z * z) / (1.0 + s[2] * z + s[4] * z * z);
+    return 20.0 * std::log10(std::abs(h));
+}
+} // namespace
+
+TEST(TarvelDsp, FreshEngineReportsLatencyAndZeroMeters)
+{
+    TarvelDsp engine(nullptr);
+    EXPECT_EQ(engine.latency, 32);
+    for (int i = -1; i < 4; ++i)
+    {
+        EXPECT_EQ(engine.getMeterValue(i), 0.0);
+        EXPECT_EQ(engine.getHostMeterValue(i), 0.0);
+    }
+}
+
+TEST(TarvelDsp, SilenceInGivesExactSilenceOut)
+{
+    for (double rate : {44100.0, 96000.0, 192000.0})
+    {
+        TarvelDsp engine(nullptr);
+        engine.prepareToPlay(rate, 256, 2, 2);
+        engine.parameterChanged(3, 1.0f); // every section engaged
+        engine.parameterChanged(5, 1.0f);
+        engine.parameterChanged(7, 1.0f);
+        std::vector<std::vector<double>> x(2, std::vector<double>(4000, 0.0));
+        run(engine, x, 256);
+        for (const auto& channel : x)
+            for (double v : channel)
+                ASSERT_EQ(v, 0.0) << rate;
+    }
+}
+
+TEST(TarvelDsp, PowerOffFadesToTheDryInputDelayedBy32)
+{
+    const double rate = 48000.0;
+    TarvelDsp engine(nullptr);
+    engine.prepareToPlay(rate, 512, 2, 2);
+    engine.parameterChanged(3, 0.8f);
+    engine.parameterChanged(0, 0.005f);
+
+    const int length = static_cast<int>(rate * 1.5);
+    const auto input = stereo(noise(length, 1, 0.5), sine(440, 0.5, rate, length));
+    auto output = toFloat(input);
+    run(engine, output, 512);
+
+    // Half a second in, the wet share is below e^-10 of its start.
+    EXPECT_LT(engine.smoothedValue[0], std::exp(-10.0) * 1.0001);
+    const size_t settled = static_cast<size_t>(rate * 1.2);
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t n = settled; n < output[c].size(); ++n)
+            ASSERT_NEAR(output[c][n], static_cast<float>(input[c][n - 32]), 1e-7) << n;
+}
+
+TEST(TarvelDsp, OutputLevelMapsPowToDecibels)
+{
+    const double rate = 48000.0;
+    auto levelAt = [&](float pow)
+    {
+        TarvelDsp engine(nullptr);
+        prepareSettled(engine, rate, 512, 1, {{0, pow}});
+        std::vector<std::vector<double>> x = {sine(1000, 0.01, rate, 24000)};
+        run(engine, x, 512);
+        return rms(x[0], 12000);
+    };
+    const double unity = levelAt(0.5f);
+    EXPECT_NEAR(levelAt(1.0f) / unity, 3.1622776601683795, 1e-6);
+    EXPECT_NEAR(20.0 * std::log10(levelAt(0.01f) / unity), -9.8, 1e-4);
+}
+
+TEST(TarvelDsp, LevelStepCovers63PercentAfterOneTimeConstant)
+{
+    const double rate = 48000.0;
+    TarvelDsp engine(nullptr);
+    engine.prepareToPlay(rate, 512, 1, 1);
+    engine.parameterChanged(0, 1.0f);
+    std::vector<std::vector<double>> x(1, std::vector<double>(2400, 0.0));
+    run(engine, x, 512);
+    const double start = 1.0, target = 3.1622776601683795;
+    const double covered = (engine.smoothedValue[1] - start) / (target - start);
+    EXPECT_NEAR(covered, 1.0 - std::exp(-1.0), 1e-9);
+}
+
+TEST(TarvelDsp, ChangesDuringAFadeWaitAndOnlyTheLatestIsFadedIn)
+{
+    const double rate = 48000.0;
+    auto sectionsFor = [&](float lowBoost)
+    {
+        TarvelDsp reference(nullptr);
+        reference.prepareToPlay(rate, 64, 1, 1);
+        reference.parameterChanged(3, lowBoost);
+        std::vector<double> s(&reference.pendingSections[0][0], &reference.pendingSections[0][0] + 15);
+        return s;
+    };
+    auto incoming = [](const TarvelDsp& e)
+    { return std::vector<double>(&e.incomingSections[0][0], &e.incomingSections[0][0] + 15); };
+    auto outgoing = [](const TarvelDsp& e)
+    { return std::vector<double>(&e.outgoingSections[0][0], &e.outgoingSections[0][0] + 15); };
+
+    TarvelDsp engine(nullptr);
+    engine.prepareToPlay(rate, 64, 1, 1);
+    std::vector<std::vector<double>> x(1, std::vector<double>(4800, 0.0));
+    run(engine, x, 64); // the hand-over fade after preparation ends
+
+    engine.parameterChanged(3, 1.0f);
+    std::vector<std::vector<double>> one(1, std::vector<double>(1, 0.0));
+    run(engine, one, 1);
+    EXPECT_EQ(incoming(engine), sectionsFor(1.0f));
+    EXPECT_FALSE(engine.sectionsPending);
+
+    std::vector<std::vector<double>> tenMs(1, std::vector<double>(480, 0.0));
+    run(engine, tenMs, 64);
+    engine.parameterChanged(3, 0.7f); // superseded before the fade ends
+    run(engine, tenMs, 64);
+    engine.parameterChanged(3, 0.5f);
+    EXPECT_TRUE(engine.sectionsPending);
+    run(engine, tenMs, 64);
+    EXPECT_EQ(incoming(engine), sectionsFor(1.0f)) << "the first change fades in fully";
+
+    std::vector<std::vector<double>> rest(1, std::vector<double>(1200, 0.0));
+    run(engine, rest, 64);
+    EXPECT_EQ(outgoing(engine), sectionsFor(1.0f));
+    EXPECT_EQ(incoming(engine), sectionsFor(0.5f));
+    EXPECT_FALSE(engine.sectionsPending);
+}
+
+TEST(TarvelDsp, SetEqParamsAlwaysRaisesPendingAndMatchesTheNetwork)
+{
+    TarvelDsp engine(nullptr);
+    engine.prepareToPlay(44100.0, 512, 2, 2);
+    engine.sectionsPending = false;
+    engine.setEQparams();
+    EXPECT_TRUE(engine.sectionsPending);
+    EXPECT_DOUBLE_EQ(engine.dryGain, QBK::EqualiserNetwork::flatGain);
+
+    engine.parameterChanged(2, 0.0f);
+    engine.parameterChanged(3, 1.0f);
+    const double fs2 = 44100.0 * 4;
+    const double flatDb = 20.0 * std::log10(QBK::EqualiserNetwork::flatGain);
+    // 200 CPS resonates at 202 Hz; warped at 1 kHz, the digital sections sit right on it.
+    EXPECT_NEAR(sectionsMagnitudeDb(engine.pendingSections, 202.0, fs2) - flatDb, 12.95, 0.02);
+    EXPECT_NEAR(sectionsMagnitudeDb(engine.pendingSections, 20000.0, fs2), flatDb, 0.1);
+}
+
+TEST(TarvelDsp, EqInOnFlatNetworkChangesOnlyRounding)
+{
+    const double rate = 44100.0;
+    auto render = [&](float eqIn)
+    {
+        TarvelDsp engine(nullptr);
+        prepareSettled(engine, rate, 512, 1, {{1, eqIn}});
+        std::vector<std::vector<double>> x = {noise(8000, 7, 0.3)};
+        run(engine, x, 512);
+        return x[0];
+    };
+    const auto in = render(1.0f), out = render(0.0f);
+    EXPECT_NE(in, out) << "the switch must reach the engine";
+    for (size_t n = 0; n < in.size(); ++n)
+        ASSERT_NEAR(in[n], out[n], 1e-12) << n;
+}
+
+TEST(TarvelDsp, BypassAndProcessingShareOneDelayLine)
+{
+    const double rate = 44100.0;
+    TarvelDsp engine(nullptr);
+    prepareSettled(engine, rate, 100, 1, {{0, 0.0f}}); // power off from the start: no glide
+    const auto input = noise(1000, 3, 0.8);
+    std::vector<double> output(input);
+    for (int start = 0, block = 0; start < 1000; start += 100, ++block)
+    {
+        double* p = output.data() + start;
+        if (block % 2)
+            engine.processBypassedDouble(100, &p, &p);
+        else
+            engine.processDouble(100, &p, &p);
+    }
+    for (size_t n = 0; n < output.size(); ++n)
+        ASSERT_EQ(output[n], n < 32 ? 0.0 : input[n - 32]) << n;
+}
+
+TEST(TarvelDsp, EmptyBlockChangesNothing)
+{
+    auto render = [](bool withEmptyBlock)
+    {
+        TarvelDsp engine(nullptr);
+        engine.prepareToPlay(48000.0, 64, 1, 1);
+        engine.parameterChanged(5, 0.6f);
+        std::vector<std::vector<double>> x = {noise(512, 11, 0.5)};
+        run(engine, x, 64);
+        if (withEmptyBlock)
+        {
+            double* none = nullptr;
+            engine.processDouble(0, &none, &none);
+            engine.processBypassedDouble(0, &none, &none);
+        }
+        std::vector<std::vector<double>> y = {noise(512, 12, 0.5)};
+        run(engine, y, 64);
+        return y[0];
+    };
+    EXPECT_EQ(render(true), render(false));
+}
+
+TEST(TarvelDsp, SingleAndDoublePrecisionAgreeToFloatRounding)
+{
+    TarvelDsp engineF(nullptr), engineD(nullptr);
+    for (auto* e : {&engineF, &engineD})
+    {
+        e->prepareToPlay(48000.0, 256, 2, 2);
+        e->parameterChanged(3, 0.7f);
+        e->parameterChanged(7, 0.4f);
+    }
+    auto doubles = stereo(noise(6000, 5, 0.7), noise(6000, 6, 0.7));
+    // Feed both with the same float-representable input.
+    for (auto& channel : doubles)
+        for (auto& v : channel)
+            v = static_cast<float>(v);
+    auto floats = toFloat(doubles);
+    run(engineD, doubles, 256);
+    run(engineF, floats, 256);
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t n = 0; n < doubles[c].size(); ++n)
+            ASSERT_EQ(floats[c][n], static_cast<float>(doubles[c][n])) << c << ":" << n;
+}
+
+TEST(TarvelDsp, RecoversFromNonFiniteInputWithin50ms)
+{
+    const double rate = 44100.0;
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                       -std::numeric_limits<double>::infinity()})
+        for (int blockSize : {64, 4096})
+        {
+            TarvelDsp engine(nullptr);
+            engine.prepareToPlay(rate, blockSize, 1, 1);
+            engine.parameterChanged(3, 1.0f);
+            std::vector<std::vector<double>> x = {sine(300, 0.5, rate, 20000)};
+            x[0][5000] = bad;
+            run(engine, x, blockSize);
+            const size_t recovered = 5000 + static_cast<size_t>(0.05 * rate);
+            for (size_t n = recovered; n < x[0].size(); ++n)
+                ASSERT_TRUE(std::isfinite(x[0][n])) << bad << " block " << blockSize << " at " << n;
+            EXPECT_GT(rms(x[0], 15000), 0.05) << "the track is audible again";
+        }
+}
