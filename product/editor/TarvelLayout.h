@@ -1,0 +1,51 @@
+#pragma once
+
+// Where the face's controls sit, in logical window coordinates (the window is 1280 x 269, the
+// picture 1280 x 240). The editor places its controls from this table and the artwork generator
+// paints the scales and labels around the same points, so the two cannot drift apart.
+namespace QBK::TarvelLayout
+{
+
+struct KnobPlace
+{
+    const char* resourceName;
+    int numFrames;
+    int centreX;
+    int centreY;
+    int size;
+    int parameterIndex;
+};
+
+struct SwitchPlace
+{
+    const char* resourceName;
+    int x;
+    int y;
+};
+
+constexpr int pictureWidth = 1280;
+constexpr int pictureHeight = 240;
+constexpr int switchSize = 80;
+
+constexpr SwitchPlace inOutSwitch{"Switch_png", 126, 82};
+constexpr SwitchPlace powerSwitch{"Power_png", 1078, 19};
+
+// In the order they are added to the window; the last one is the output level knob.
+constexpr KnobPlace knobs[] = {
+    {"SteppedKnobA_png", 5, 272, 120, 110, 2},  // low frequency
+    {"Knob_png", 101, 414, 116, 110, 3},        // low boost
+    {"SteppedKnobB_png", 11, 564, 120, 110, 4}, // mid frequency
+    {"Knob_png", 101, 710, 116, 110, 5},        // mid cut
+    {"SteppedKnobA_png", 5, 855, 120, 110, 6},  // high frequency
+    {"Knob_png", 101, 1006, 116, 110, 7},       // high boost
+    {"PowerKnob_png", 101, 1117, 148, 100, 0},  // output level
+};
+constexpr int numKnobs = int(sizeof(knobs) / sizeof(knobs[0]));
+inline constexpr const KnobPlace& outputKnob = knobs[numKnobs - 1];
+
+// The maker's nameplate on the left is the hotspot that opens the About overlay.
+constexpr int aboutHotspotX = 13;
+constexpr int aboutHotspotY = 67;
+constexpr int aboutHotspotSize = 113;
+
+} // namespace QBK::TarvelLayout
