@@ -1,0 +1,70 @@
+# Corrects the dsp.ttl that JUCE's juce_lv2_helper generates for an LV2 bundle.
+# Run as a script:  cmake -DTURTLE=<bundle>/dsp.ttl -P Lv2ScalePoints.cmake
+#
+# JUCE 7.0.5 declares a choice parameter's range as its entry indices (0 .. N-1) but writes each
+# scale point's rdf:value normalised (index / (N-1)). A host that picks a labelled scale point
+# sends that value as the parameter value, so every position but the first and the last lands on
+# another entry. The scale points of one parameter are written in entry order, so the value of
+# the k-th point after an lv2:scalePoint keyword is simply k.
+#
+# The maker's address is written as a bare <name@host> IRI, which Turtle readers resolve as a
+# relative file path inside the bundle; foaf:mbox wants a mailto: IRI.
+#
+# Both corrections are idempotent, so running the step again on a fixed file changes nothing.
+
+cmake_minimum_required(VERSION 3.22)
+
+if(NOT DEFINED TURTLE OR NOT EXISTS "${TURTLE}")
+    message(FATAL_ERROR "Lv2ScalePoints: no generated Turtle at '${TURTLE}'")
+endif()
+
+file(READ "${TURTLE}" original)
+
+set(pointsKeyword "lv2:scalePoint")
+set(valueKeyword "rdf:value ")
+string(LENGTH "${pointsKeyword}" pointsKeywordLength)
+string(LENGTH "${valueKeyword}" valueKeywordLength)
+
+set(corrected "")
+set(rest "${original}")
+set(entryIndex 0)
+set(numRewritten 0)
+
+while(TRUE)
+    string(FIND "${rest}" "${valueKeyword}" valueAt)
+    if(valueAt EQUAL -1)
+        string(APPEND corrected "${rest}")
+        break()
+    endif()
+
+    # A new parameter's list of scale points starts counting again from its first entry.
+    string(FIND "${rest}" "${pointsKeyword}" pointsAt)
+    if(pointsAt GREATER -1 AND pointsAt LESS valueAt)
+        math(EXPR afterPoints "${pointsAt} + ${pointsKeywordLength}")
+        string(SUBSTRING "${rest}" 0 ${afterPoints} head)
+        string(SUBSTRING "${rest}" ${afterPoints} -1 rest)
+        string(APPEND corrected "${head}")
+        set(entryIndex 0)
+        continue()
+    endif()
+
+    math(EXPR afterValue "${valueAt} + ${valueKeywordLength}")
+    string(SUBSTRING "${rest}" 0 ${afterValue} head)
+    string(SUBSTRING "${rest}" ${afterValue} -1 rest)
+    string(REGEX MATCH "^[-+0-9.eE]+" oldValue "${rest}")
+    if(oldValue STREQUAL "")
+        message(FATAL_ERROR "Lv2ScalePoints: rdf:value without a number in '${TURTLE}'")
+    endif()
+    string(LENGTH "${oldValue}" oldValueLength)
+    string(SUBSTRING "${rest}" ${oldValueLength} -1 rest)
+    string(APPEND corrected "${head}${entryIndex}")
+    math(EXPR entryIndex "${entryIndex} + 1")
+    math(EXPR numRewritten "${numRewritten} + 1")
+endwhile()
+
+string(REGEX REPLACE "foaf:mbox <([^:>]+@[^>]+)>" "foaf:mbox <mailto:\\1>" corrected "${corrected}")
+
+if(NOT corrected STREQUAL original)
+    file(WRITE "${TURTLE}" "${corrected}")
+endif()
+message(STATUS "Lv2ScalePoints: ${numRewritten} scale point values in ${TURTLE}")
