@@ -32,7 +32,8 @@ void engineThroughput(benchmark::State& state, double sampleRate, int channels, 
     std::vector<std::vector<Sample>> source;
     for (int c = 0; c < channels; ++c)
     {
-        const auto noise = whiteNoise(static_cast<size_t>(blockSize), 17u + static_cast<unsigned>(c));
+        const auto noise =
+            whiteNoise(static_cast<size_t>(blockSize), 17u + static_cast<unsigned>(c));
         source.emplace_back(noise.begin(), noise.end());
     }
     auto buffers = source;

@@ -19,8 +19,8 @@ public:
     BaseDsp(const BaseDsp&) = delete;
     BaseDsp& operator=(const BaseDsp&) = delete;
 
-    virtual void prepareToPlay(double newSampleRate, int newSamplesPerBlock, int newNumInputChannels,
-                               int newNumOutputChannels)
+    virtual void prepareToPlay(double newSampleRate, int newSamplesPerBlock,
+                               int newNumInputChannels, int newNumOutputChannels)
     {
         sampleRate = newSampleRate;
         samplesPerBlock = newSamplesPerBlock;
@@ -29,7 +29,8 @@ public:
     }
     virtual void releaseResources() {}
     virtual void parameterChanged(int /*index*/, float /*value*/) {}
-    virtual void processFloat(int numSamples, const float* const* inputs, float* const* outputs) = 0;
+    virtual void processFloat(int numSamples, const float* const* inputs,
+                              float* const* outputs) = 0;
     virtual void processDouble(int numSamples, const double* const* inputs,
                                double* const* outputs) = 0;
     virtual void processBypassedFloat(int numSamples, const float* const* inputs,

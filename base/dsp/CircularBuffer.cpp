@@ -7,7 +7,8 @@ namespace QBK::DSP
 
 CircularBuffer::CircularBuffer(int newNumChannels, int newLength)
     : numChannels(newNumChannels), length(newLength),
-      data(static_cast<size_t>(newNumChannels), std::vector<double>(2 * static_cast<size_t>(newLength), 0.0)),
+      data(static_cast<size_t>(newNumChannels),
+           std::vector<double>(2 * static_cast<size_t>(newLength), 0.0)),
       writeIndex(static_cast<size_t>(newNumChannels), 0)
 {
 }

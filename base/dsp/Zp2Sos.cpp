@@ -26,7 +26,8 @@ Quadratic numeratorFor(const std::vector<std::complex<double>>& zeros, size_t fi
     if (left >= 2)
     {
         const auto z1 = zeros[first], z2 = zeros[first + 1];
-        return {g, -g * (z1.real() + z2.real()), g * (z1.real() * z2.real() - z1.imag() * z2.imag())};
+        return {g, -g * (z1.real() + z2.real()),
+                g * (z1.real() * z2.real() - z1.imag() * z2.imag())};
     }
     if (left == 1)
         return {0.0, g, -g * zeros[first].real()};
@@ -123,7 +124,8 @@ void zp2sos(double* sos, double sampleRate, double warpFrequency,
     const double g = std::pow(gain, 1.0 / static_cast<double>(numSections));
     const double c = bilinearConstant(sampleRate, warpFrequency);
     for (size_t j = 0; j < numSections; ++j)
-        writeBilinearSection(sos + 5 * j, numeratorFor(zeros, 2 * j, g), denominatorFor(poles, 2 * j), c);
+        writeBilinearSection(sos + 5 * j, numeratorFor(zeros, 2 * j, g),
+                             denominatorFor(poles, 2 * j), c);
 }
 
 } // namespace QBK::DSP

@@ -77,8 +77,8 @@ void designDownsampler(int factor, double (&taps)[maxDecimationTaps])
     const int order = 32 * factor;
     const double omegaC = cutoff(factor);
     for (int n = 0; n < maxDecimationTaps; ++n)
-        taps[n] = n <= order ? (omegaC / pi) * sinc(omegaC, n, order) * chebyshevWindow(n, order)
-                             : 0.0;
+        taps[n] =
+            n <= order ? (omegaC / pi) * sinc(omegaC, n, order) * chebyshevWindow(n, order) : 0.0;
 }
 
 } // namespace QBK::Oversampling

@@ -105,10 +105,9 @@ void TarvelDsp::setEQparams()
 void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int newNumInputChannels,
                               int newNumOutputChannels)
 {
-    const bool settingsChanged = newSampleRate != sampleRate ||
-                                 newSamplesPerBlock != samplesPerBlock ||
-                                 newNumInputChannels != numInputChannels ||
-                                 newNumOutputChannels != numOutputChannels;
+    const bool settingsChanged =
+        newSampleRate != sampleRate || newSamplesPerBlock != samplesPerBlock ||
+        newNumInputChannels != numInputChannels || newNumOutputChannels != numOutputChannels;
     if (settingsChanged)
     {
         BaseDsp::prepareToPlay(newSampleRate, newSamplesPerBlock, newNumInputChannels,
@@ -120,7 +119,8 @@ void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int 
         Oversampling::designDownsampler(oversampling, downsamplingTaps);
         crossfadeIncrement = 1.0 / (fadeSeconds * sampleRate * oversampling);
 
-        const int channels = std::clamp(std::min(numInputChannels, numOutputChannels), 0, maxChannels);
+        const int channels =
+            std::clamp(std::min(numInputChannels, numOutputChannels), 0, maxChannels);
         DSP::reallocate(upsamplerHistory, channels, Oversampling::tapsPerPhase);
         DSP::reallocate(downsamplerHistory, channels, 32 * oversampling + 1);
         DSP::reallocate(dryDelay, channels, fixedLatency);
@@ -197,7 +197,8 @@ double TarvelDsp::decimate(int channel, const double* phases)
     const int order = 32 * oversampling;
     // The slot at writeIndex + length holds the oldest sample and writeIndex + length - 1 the
     // newest, so tap 0 meets the sample about to be overwritten.
-    const double* oldest = history.data[channel].data() + history.writeIndex[channel] + history.length;
+    const double* oldest =
+        history.data[channel].data() + history.writeIndex[channel] + history.length;
     double y = 0.0;
     for (int k = 0; k <= order; ++k)
         y += downsamplingTaps[k] * oldest[-k];

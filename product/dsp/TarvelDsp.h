@@ -28,7 +28,8 @@ public:
     void releaseResources() override {}
     void parameterChanged(int index, float value) override;
     void processFloat(int numSamples, const float* const* inputs, float* const* outputs) override;
-    void processDouble(int numSamples, const double* const* inputs, double* const* outputs) override;
+    void processDouble(int numSamples, const double* const* inputs,
+                       double* const* outputs) override;
     void processBypassedFloat(int numSamples, const float* const* inputs,
                               float* const* outputs) override;
     void processBypassedDouble(int numSamples, const double* const* inputs,

@@ -38,8 +38,9 @@ TEST(EqualiserNetwork, WorkedCoefficients)
     Net::Controls controls{2.0f, 0.5f, 5.0f, 0.5f, 2.0f, 0.25f};
     EXPECT_NEAR(Net::midTaper(0.5f), 0.143, 1e-12);
     const auto tf = Net::transferFunction(controls);
-    const double A[7] = {1.275e+10, 7.32839e+06, 2206.47, 0.258387, 2.36631e-05, 7.62391e-10, 4.40906e-14};
-    const double B[7] = {2.07541e+11, 1.06557e+08, 37450.8,   6.08759,
+    const double A[7] = {1.275e+10,   7.32839e+06, 2206.47,    0.258387,
+                         2.36631e-05, 7.62391e-10, 4.40906e-14};
+    const double B[7] = {2.07541e+11, 1.06557e+08, 37450.8,    6.08759,
                          0.000400424, 1.75229e-08, 7.17694e-13};
     for (int k = 0; k < 7; ++k)
     {

@@ -73,8 +73,8 @@ TEST(Oversampling, ImpulsePeaksAt32AndDcPassesForEveryFactor)
     for (double rate : {44100.0, 96000.0, 192000.0})
     {
         const auto out = impulseThroughResamplers(rate, 100);
-        const auto peak = std::max_element(out.begin(), out.end(),
-                                           [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+        const auto peak = std::max_element(
+            out.begin(), out.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
         EXPECT_EQ(peak - out.begin(), 32) << rate;
 
         QBK::TarvelDsp engine(nullptr);

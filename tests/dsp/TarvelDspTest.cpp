@@ -1,6 +1,6 @@
+#include "TarvelDsp.h"
 #include "EngineFixture.h"
 #include "EqualiserNetwork.h"
-#include "TarvelDsp.h"
 
 #include <cmath>
 #include <complex>
@@ -15,7 +15,8 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-std::vector<std::vector<double>> stereo(const std::vector<double>& left, const std::vector<double>& right)
+std::vector<std::vector<double>> stereo(const std::vector<double>& left,
+                                        const std::vector<double>& right)
 {
     return {left, right};
 }
@@ -136,7 +137,8 @@ TEST(TarvelDsp, ChangesDuringAFadeWaitAndOnlyTheLatestIsFadedIn)
         TarvelDsp reference(nullptr);
         reference.prepareToPlay(rate, 64, 1, 1);
         reference.parameterChanged(3, lowBoost);
-        std::vector<double> s(&reference.pendingSections[0][0], &reference.pendingSections[0][0] + 15);
+        std::vector<double> s(&reference.pendingSections[0][0],
+                              &reference.pendingSections[0][0] + 15);
         return s;
     };
     auto incoming = [](const TarvelDsp& e)
@@ -272,8 +274,9 @@ TEST(TarvelDsp, SingleAndDoublePrecisionAgreeToFloatRounding)
 TEST(TarvelDsp, RecoversFromNonFiniteInputWithin50ms)
 {
     const double rate = 44100.0;
-    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                       -std::numeric_limits<double>::infinity()})
+    for (double bad :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity()})
         for (int blockSize : {64, 4096})
         {
             TarvelDsp engine(nullptr);

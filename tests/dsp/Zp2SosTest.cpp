@@ -23,7 +23,8 @@ double cascadeMagnitude(const double* sos, int numSections, double f, double fs)
     return std::abs(h);
 }
 
-double analogMagnitude(const std::vector<C>& zeros, const std::vector<C>& poles, double gain, double f)
+double analogMagnitude(const std::vector<C>& zeros, const std::vector<C>& poles, double gain,
+                       double f)
 {
     const C s(0.0, 2.0 * pi * f);
     C h = gain;

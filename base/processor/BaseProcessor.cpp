@@ -1,0 +1,355 @@
+#include "BaseProcessor.h"
+
+#include "ParameterText.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace QBK
+{
+
+namespace
+{
+// Sample rates count as equal within rounding; non-finite rates only when identical.
+bool sameSampleRate(double a, double b)
+{
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return a == b;
+    const double difference = std::fabs(a - b);
+    return difference <= DBL_MIN ||
+           difference <= DBL_EPSILON * std::max(std::fabs(a), std::fabs(b));
+}
+
+juce::ParameterID parameterID(const juce::String& id, int versionHint)
+{
+    return juce::ParameterID(id, versionHint);
+}
+} // namespace
+
+BaseProcessor::BaseProcessor()
+    : juce::AudioProcessor(BusesProperties()
+                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      valueTreeState(*this, nullptr)
+{
+}
+
+// The engine goes first: it may refer back to the processor while it is destroyed.
+BaseProcessor::~BaseProcessor()
+{
+    dsp.reset();
+}
+
+const juce::String BaseProcessor::getName() const
+{
+    return JucePlugin_Name;
+}
+
+void BaseProcessor::parameterChanged(int, float) {}
+
+// ---------------------------------------------------------------------------------------------
+// Parameters
+
+void BaseProcessor::registerParameter(int index,
+                                      std::unique_ptr<juce::RangedAudioParameter> parameter,
+                                      float defaultRawValue)
+{
+    jassert(index >= 0 && index < maxParameters);
+    const juce::String id = parameter->getParameterID();
+    valueTreeState.createAndAddParameter(std::move(parameter));
+    rawValues[index] = valueTreeState.getRawParameterValue(id);
+    lastValues[index] = defaultRawValue;
+    paramIDs[index] = id;
+    ++numParameters;
+}
+
+void BaseProcessor::createFloatParameter_(int index, const juce::String& id, float defaultValue,
+                                          const juce::AudioParameterFloatAttributes& attributes,
+                                          int versionHint)
+{
+    registerParameter(index,
+                      std::make_unique<juce::AudioParameterFloat>(
+                          parameterID(id, versionHint), id,
+                          juce::NormalisableRange<float>(0.0f, 1.0f), defaultValue, attributes),
+                      defaultValue);
+}
+
+void BaseProcessor::createFloatParameter(int index, const juce::String& id, float minimum,
+                                         float maximum, float defaultValue,
+                                         const juce::String& label, int versionHint, bool meta)
+{
+    auto attributes =
+        juce::AudioParameterFloatAttributes()
+            .withLabel({})
+            .withCategory(juce::AudioProcessorParameter::genericParameter)
+            .withAutomatable(true)
+            .withMeta(meta)
+            .withStringFromValueFunction(
+                [minimum, maximum, label](float value, int)
+                { return ParameterText::amountToText(value, minimum, maximum, label); })
+            .withValueFromStringFunction(
+                [minimum, maximum](const juce::String& text)
+                { return ParameterText::amountFromText(text, minimum, maximum); });
+    createFloatParameter_(index, id, defaultValue, attributes, versionHint);
+}
+
+void BaseProcessor::createChoicesParameter(int index, const juce::String& id,
+                                           const juce::StringArray& choices, int defaultIndex,
+                                           int versionHint, bool meta)
+{
+    auto attributes = juce::AudioParameterChoiceAttributes()
+                          .withLabel({})
+                          .withCategory(juce::AudioProcessorParameter::genericParameter)
+                          .withAutomatable(true)
+                          .withMeta(meta);
+    registerParameter(index,
+                      std::make_unique<juce::AudioParameterChoice>(
+                          parameterID(id, versionHint), id, choices, defaultIndex, attributes),
+                      static_cast<float>(defaultIndex));
+}
+
+void BaseProcessor::updateParameters()
+{
+    const bool forced = forceParameterUpdate.load();
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const float value = rawValues[i]->load();
+        // A difference that is not a number never counts as a change.
+        if (forced || std::fabs(lastValues[i] - value) >= changeThreshold)
+        {
+            lastValues[i] = value;
+            dsp->parameterChanged(i, value);
+            parameterChanged(i, value);
+        }
+    }
+    forceParameterUpdate = false;
+}
+
+void BaseProcessor::setParameterValue(int index, float normalisedValue)
+{
+    if (index < 0 || index >= numParameters)
+        return;
+    if (auto* parameter = valueTreeState.getParameter(paramIDs[index]))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost(normalisedValue);
+        parameter->endChangeGesture();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preparation and processing
+
+void BaseProcessor::prepareToPlay(double newSampleRate, int samplesPerBlock)
+{
+    const int inputs = getTotalNumInputChannels();
+    const int outputs = getTotalNumOutputChannels();
+
+    if (sampleRate.load() == 0.0)
+        ignoreProgramChange = true;
+    else if (!sameSampleRate(sampleRate.load(), newSampleRate) ||
+             blockSize.load() != samplesPerBlock || numInputChannels.load() != inputs ||
+             numOutputChannels.load() != outputs)
+        forceParameterUpdate = true;
+
+    sampleRate = newSampleRate;
+    blockSize = samplesPerBlock;
+    numInputChannels = inputs;
+    numOutputChannels = outputs;
+
+    dsp->prepareToPlay(newSampleRate, samplesPerBlock, inputs, outputs);
+    if (dsp->latency != getLatencySamples())
+        setLatencySamples(dsp->latency);
+}
+
+template <typename Sample> void BaseProcessor::processWithEngine(juce::AudioBuffer<Sample>& buffer)
+{
+    juce::ScopedNoDenormals noDenormals;
+    ignoreProgramChange = false;
+    updateParameters();
+
+    Sample* const* channels = buffer.getArrayOfWritePointers();
+    if constexpr (std::is_same_v<Sample, float>)
+        dsp->processFloat(buffer.getNumSamples(), channels, channels);
+    else
+        dsp->processDouble(buffer.getNumSamples(), channels, channels);
+}
+
+template <typename Sample>
+void BaseProcessor::processBypassedWithEngine(juce::AudioBuffer<Sample>& buffer)
+{
+    juce::ScopedNoDenormals noDenormals;
+    if (getLatencySamples() != 0)
+    {
+        Sample* const* channels = buffer.getArrayOfWritePointers();
+        if constexpr (std::is_same_v<Sample, float>)
+            dsp->processBypassedFloat(buffer.getNumSamples(), channels, channels);
+        else
+            dsp->processBypassedDouble(buffer.getNumSamples(), channels, channels);
+        return;
+    }
+
+    const int inputs = getMainBusNumInputChannels();
+    const int outputs = std::min(getTotalNumOutputChannels(), buffer.getNumChannels());
+    for (int channel = inputs; channel < outputs; ++channel)
+        buffer.clear(channel, 0, buffer.getNumSamples());
+}
+
+void BaseProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processWithEngine(buffer);
+}
+
+void BaseProcessor::processBlock(juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    processWithEngine(buffer);
+}
+
+void BaseProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processBypassedWithEngine(buffer);
+}
+
+void BaseProcessor::processBlockBypassed(juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    processBypassedWithEngine(buffer);
+}
+
+bool BaseProcessor::isBusesLayoutSupported(const BusesLayout& layout) const
+{
+    const auto input = layout.getMainInputChannelSet();
+    const auto output = layout.getMainOutputChannelSet();
+    if (input.isDisabled() || output.isDisabled())
+        return false;
+    if (input.size() > 2 || output.size() > 2)
+        return false;
+    return input == output;
+}
+
+juce::AudioProcessorEditor* BaseProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Programs
+
+void BaseProcessor::addPreset(const juce::String& name, std::initializer_list<float> values)
+{
+    if (numPresets >= maxPresets)
+        return;
+    Preset& preset = presets[numPresets];
+    preset.index = numPresets;
+    preset.name = name;
+    preset.numValues = 0;
+    for (float value : values)
+        if (preset.numValues < Preset::maxValues)
+            preset.values[preset.numValues++] = value;
+    ++numPresets;
+}
+
+int BaseProcessor::clampProgramIndex(int index) const
+{
+    if (index < 1)
+        index = 0;
+    if (index >= numPresets)
+        index = numPresets - 1;
+    return index;
+}
+
+int BaseProcessor::getNumPrograms()
+{
+    return numPresets;
+}
+
+int BaseProcessor::getCurrentProgram()
+{
+    return currentPreset;
+}
+
+const juce::String BaseProcessor::getProgramName(int index)
+{
+    if (numPresets == 0)
+        return {};
+    return presets[clampProgramIndex(index)].name;
+}
+
+void BaseProcessor::setCurrentProgram(int index)
+{
+    // Hosts select a program while they set up an instance, before any audio ran; that choice
+    // must not overwrite a state the host restores right after it.
+    if (!ignoreProgramChange.load() && numPresets > 0)
+    {
+        currentPreset = clampProgramIndex(index);
+        const Preset& preset = presets[currentPreset];
+        for (int j = 0; j < preset.numValues && j < numParameters; ++j)
+            if (auto* parameter = valueTreeState.getParameter(paramIDs[j]))
+                parameter->setValueNotifyingHost(preset.values[j]);
+    }
+    ignoreProgramChange = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// State
+
+void BaseProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    const juce::ValueTree state = valueTreeState.copyState();
+    if (auto xml = state.createXml())
+        copyXmlToBinary(*xml, destData);
+}
+
+void BaseProcessor::replaceNonNumericValues(juce::ValueTree& tree)
+{
+    static const juce::Identifier valueProperty("value");
+    for (auto child : tree)
+        if (child.hasProperty(valueProperty))
+        {
+            const double value = child.getProperty(valueProperty);
+            if (std::isnan(value))
+                child.setProperty(valueProperty, 0.0, nullptr);
+        }
+}
+
+void BaseProcessor::keepValuesMissingFrom(juce::ValueTree& tree) const
+{
+    // A chunk that lists only some parameters leaves the others where they are. The framework
+    // would append an empty child for each of them and reset it to its default, so append
+    // those children here, with the current value, in id order.
+    static const juce::Identifier idProperty("id"), valueProperty("value"), paramType("PARAM");
+    juce::StringArray missing;
+    for (int i = 0; i < numParameters; ++i)
+        if (!tree.getChildWithProperty(idProperty, paramIDs[i]).isValid())
+            missing.add(paramIDs[i]);
+    missing.sort(false);
+    for (const auto& id : missing)
+    {
+        juce::ValueTree child(paramType);
+        child.setProperty(idProperty, id, nullptr);
+        if (auto* value = valueTreeState.getRawParameterValue(id))
+            child.setProperty(valueProperty, static_cast<double>(value->load()), nullptr);
+        tree.appendChild(child, nullptr);
+    }
+}
+
+void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    if (data == nullptr)
+        return;
+    const std::unique_ptr<juce::XmlElement> xml = getXmlFromBinary(data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+    if (!xml->getTagName().equalsIgnoreCase(valueTreeState.state.getType().toString()))
+        return;
+
+    juce::ValueTree restored = juce::ValueTree::fromXml(*xml);
+    if (!restored.isValid())
+        return;
+    // A "nan" value would pass the framework's range clamp untouched and leave a parameter
+    // outside its range; it is read like any other text that is not a number.
+    replaceNonNumericValues(restored);
+    keepValuesMissingFrom(restored);
+    valueTreeState.replaceState(restored);
+}
+
+} // namespace QBK
