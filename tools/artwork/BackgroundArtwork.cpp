@@ -32,7 +32,7 @@ ScalePainter::Dial amountDial(int slot)
 ScalePainter::Dial selectorDial(int slot, float height)
 {
     const auto tip = selectorKnobShape.tipRadius;
-    return {knobCentre(slot), tip + 2.5f, tip + 7.0f, 3.0f, height};
+    return {knobCentre(slot), tip + 4.0f, tip + 8.0f, 3.0f, height};
 }
 
 void paintAmountScale(juce::Graphics& g, const ScalePainter& scale, int slot)
@@ -60,12 +60,13 @@ void paintSelectorScale(juce::Graphics& g, const ScalePainter& scale, int slot,
     }
 }
 
-// The output knob's value v sets 20 v - 10 dB; its lowest position switches the unit off.
+// The output knob's value v sets 20 v - 10 dB from v = 0.01 up; below that the unit is off, so the
+// scale's first mark carries both -10 and, underneath the knob, OFF.
 void paintOutputScale(juce::Graphics& g, const ScalePainter& scale, const Engraving& engraving)
 {
     const auto slot = Layout::numKnobs - 1;
     const auto skirt = outputKnobShape.skirtRadius;
-    const ScalePainter::Dial dial{knobCentre(slot), skirt + 2.5f, skirt + 6.5f, 2.5f, 8.5f};
+    const ScalePainter::Dial dial{knobCentre(slot), skirt + 2.5f, skirt + 6.5f, 2.0f, 9.5f};
     const auto proportionOfDecibels = [](double db) { return (db + 10.0) / 20.0; };
 
     scale.arc(g, dial, proportionOfDecibels(-10.0), 1.0);
@@ -81,8 +82,7 @@ void paintOutputScale(juce::Graphics& g, const ScalePainter& scale, const Engrav
             scale.minorMark(g, dial, proportionOfDecibels(db));
     }
 
-    scale.dot(g, {dial.centre, dial.markOuter + 1.0f, dial.markOuter + 4.0f, 0.0f, 0.0f}, 0.0);
-    engraving.drawCentred(g, "OFF", dial.centre.translated(0.0f, dial.markOuter + 7.0f), 8.5f,
+    engraving.drawCentred(g, "OFF", dial.centre.translated(0.0f, dial.markOuter + 8.0f), 9.0f,
                           Palette::engraving);
 }
 
@@ -189,7 +189,7 @@ void paintLegends(juce::Graphics& g, const Engraving& engraving)
 
     const char* titles[] = {"FREQUENCY", "BOOST", "FREQUENCY", "CUT", "FREQUENCY", "BOOST"};
     for (auto slot = 0; slot < 6; ++slot)
-        engraving.drawCentred(g, titles[slot], {knobCentre(slot).x, knobTitleY}, 8.5f,
+        engraving.drawCentred(g, titles[slot], {knobCentre(slot).x, knobTitleY}, 9.0f,
                               Palette::engraving, 0.2f);
 
     const juce::StringArray lowPositions{"200", "300", "500", "700", "1000"};
@@ -197,7 +197,7 @@ void paintLegends(juce::Graphics& g, const Engraving& engraving)
                                          "2000", "3000", "4000", "5000", "7000"};
     const juce::StringArray highPositions{"1.5", "2", "3", "4", "5"};
     paintSelectorScale(g, scale, 0, lowPositions, legendHeight);
-    paintSelectorScale(g, scale, 2, midPositions, 8.5f);
+    paintSelectorScale(g, scale, 2, midPositions, 9.0f);
     paintSelectorScale(g, scale, 4, highPositions, legendHeight);
     for (const auto slot : {0, 2})
         engraving.drawCentred(g, "CPS", knobCentre(slot).translated(0.0f, 50.0f), 8.0f,
@@ -209,7 +209,7 @@ void paintLegends(juce::Graphics& g, const Engraving& engraving)
         paintAmountScale(g, scale, slot);
 
     paintOutputScale(g, scale, engraving);
-    engraving.drawCentred(g, "OUTPUT dB", knobCentre(6).translated(0.0f, 60.0f), 8.5f,
+    engraving.drawCentred(g, "OUTPUT dB", knobCentre(6).translated(0.0f, 60.0f), 9.0f,
                           Palette::engraving, 0.2f);
 
     paintInOutLegends(g, engraving);

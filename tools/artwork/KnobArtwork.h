@@ -16,7 +16,7 @@ struct RoundKnobShape
 };
 
 constexpr RoundKnobShape amountKnobShape{110.0f, 31.0f, 22.0f, false};
-constexpr RoundKnobShape outputKnobShape{100.0f, 25.0f, 17.5f, true};
+constexpr RoundKnobShape outputKnobShape{100.0f, 23.5f, 16.5f, true};
 
 struct PointerKnobShape
 {

@@ -52,17 +52,6 @@ void ScalePainter::minorMark(juce::Graphics& g, const Dial& dial, double proport
     engravedStroke(g, mark, 1.0f);
 }
 
-void ScalePainter::dot(juce::Graphics& g, const Dial& dial, double proportion) const
-{
-    const auto angle = RotaryArc::angleAt(proportion);
-    const auto radius = (dial.markInner + dial.markOuter) * 0.5f;
-    const auto size = (dial.markOuter - dial.markInner) * 0.75f;
-    juce::Path spot;
-    spot.addEllipse(
-        juce::Rectangle<float>(size, size).withCentre(pointOnDial(dial.centre, radius, angle)));
-    engravedFill(g, spot);
-}
-
 void ScalePainter::arc(juce::Graphics& g, const Dial& dial, double fromProportion,
                        double toProportion) const
 {

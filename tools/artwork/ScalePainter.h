@@ -24,7 +24,6 @@ public:
 
     void majorMark(juce::Graphics& g, const Dial& dial, double proportion) const;
     void minorMark(juce::Graphics& g, const Dial& dial, double proportion) const;
-    void dot(juce::Graphics& g, const Dial& dial, double proportion) const;
     void legend(juce::Graphics& g, const Dial& dial, double proportion,
                 const juce::String& text) const;
 

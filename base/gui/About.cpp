@@ -1,0 +1,68 @@
+#include "About.h"
+
+#include "EmbeddedResources.h"
+#include "PluginBinaryData.h"
+
+namespace QBK
+{
+
+namespace
+{
+constexpr const char* productVersion = "3.0.0";
+constexpr const char* buildNumber = "336";
+constexpr float labelFontHeight = 14.0f;
+// The label is sized for the text at a larger height than it is drawn with, which leaves
+// the text room to breathe inside the label's borders.
+constexpr float measuringFontHeight = 16.0f;
+constexpr int edgeInset = 115;
+
+int measuredWidth(const juce::String& text, const juce::Font& font)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText(font, text, 0.0f, 0.0f);
+    return int(std::ceil(glyphs.getBoundingBox(0, -1, true).getWidth()));
+}
+} // namespace
+
+juce::String About::makeVersionText()
+{
+    return juce::String("VERSION ") + productVersion + " BUILD " + buildNumber;
+}
+
+About::About() : juce::Component("About"), versionText(makeVersionText())
+{
+    setOpaque(true);
+
+    aboutBackground.setImage(EmbeddedResources::imageFromBytes(PluginBinaryData::About_png,
+                                                               PluginBinaryData::About_pngSize));
+    aboutBackground.addMouseListener(this, false);
+    addAndMakeVisible(aboutBackground);
+
+    const juce::Font face(EmbeddedResources::typeface());
+    versionLabel.setSize(measuredWidth(versionText, face.withHeight(measuringFontHeight)),
+                         int(labelFontHeight));
+    versionLabel.setFont(face.withHeight(labelFontHeight));
+    versionLabel.setText(versionText, juce::dontSendNotification);
+    addAndMakeVisible(versionLabel);
+}
+
+About::~About() = default;
+
+void About::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::black);
+}
+
+void About::resized()
+{
+    aboutBackground.setBounds(getLocalBounds());
+    versionLabel.setTopLeftPosition(getWidth() - versionLabel.getWidth() - edgeInset, edgeInset);
+}
+
+void About::mouseUp(const juce::MouseEvent&)
+{
+    // Behind the editor's opaque picture the page is out of sight.
+    toBack();
+}
+
+} // namespace QBK

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "About.h"
+#include "BottomBarLookAndFeel.h"
+#include "ImageButton.h"
+#include "Knob.h"
+#include "PresetManager.h"
+#include "Toggle.h"
+#include "TransparentButton.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace QBK
+{
+
+class BaseProcessor;
+
+// The window shared by the maker's editors: the product picture, a black bottom bar with the
+// maker's banner, the preset selector and the menu button, the About overlay, and the lists of
+// controls bound to the processor's parameters. Its logical size is fixed by the picture.
+class BaseEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit BaseEditor(BaseProcessor& processor);
+    ~BaseEditor() override;
+
+    // Shows the knob, takes ownership of it and binds it to the parameter at `parameterIndex`
+    // (a product index into the processor's parameter IDs).
+    void addKnob(Knob* knob, int parameterIndex);
+
+    int getControlParameterIndex(juce::Component& control) override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    static constexpr const char* makerWebSite = "https://quenbrook.example";
+
+    BaseProcessor& baseProcessor;
+    const int bottomBarHeight = 29;
+    int editorWidth = 0;
+    int editorHeight = 0;
+    juce::ImageComponent backgroundImage;
+    ImageButton menuButton{juce::Image()};
+    TransparentButton aboutButton;
+    ImageButton bannerButton{juce::Image()};
+    BottomBarLookAndFeel bottomBarLook;
+    PresetManager presetManager;
+    About aboutOverlay;
+    // Each attachment list comes after the controls it binds, so attachments die first.
+    juce::OwnedArray<Knob> knobs;
+    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
+    juce::OwnedArray<Toggle> toggles;
+    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
+
+private:
+    void addBottomBar();
+    void addAboutOverlay();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BaseEditor)
+};
+
+} // namespace QBK

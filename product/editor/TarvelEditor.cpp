@@ -1,0 +1,114 @@
+#include "TarvelEditor.h"
+
+#include "TarvelLayout.h"
+#include "TarvelProcessor.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace QBK
+{
+
+namespace
+{
+constexpr float restoredLevelAfterZero = 0.5f;
+constexpr int versionLabelRightInset = 140;
+constexpr int versionLabelY = 15;
+} // namespace
+
+TarvelEditor::TarvelEditor(TarvelProcessor& processor) : BaseEditor(processor)
+{
+    addInOutSwitch();
+    addKnobs();
+    addPowerSwitch();
+
+    aboutButton.setBounds(TarvelLayout::aboutHotspotX, TarvelLayout::aboutHotspotY,
+                          TarvelLayout::aboutHotspotSize, TarvelLayout::aboutHotspotSize);
+    aboutOverlay.versionLabel.setTopLeftPosition(editorWidth - versionLabelRightInset,
+                                                 versionLabelY);
+}
+
+TarvelEditor::~TarvelEditor()
+{
+    powerAttachment.reset();
+    powerToggle.reset();
+}
+
+void TarvelEditor::addInOutSwitch()
+{
+    const auto& place = TarvelLayout::inOutSwitch;
+    auto* inOut = new Toggle(place.resourceName, {place.x, place.y, Toggle::size, Toggle::size});
+    addAndMakeVisible(inOut);
+    toggles.add(inOut);
+    const auto& id = baseProcessor.paramIDs[TarvelProcessor::EQInIndex];
+    inOut->setComponentID(id);
+    buttonAttachments.add(new juce::AudioProcessorValueTreeState::ButtonAttachment(
+        baseProcessor.valueTreeState, id, *inOut));
+}
+
+void TarvelEditor::addKnobs()
+{
+    for (const auto& place : TarvelLayout::knobs)
+    {
+        auto* knob = new Knob(place.resourceName, place.numFrames,
+                              {place.centreX, place.centreY, place.size, place.size});
+        if (&place == &TarvelLayout::outputKnob)
+        {
+            knob->onDragEnd = [this] { outputKnobReleased(); };
+            powerKnob = knob;
+        }
+        addKnob(knob, place.parameterIndex);
+    }
+}
+
+void TarvelEditor::addPowerSwitch()
+{
+    lastPowerValue = restoredLevelAfterZero;
+
+    const auto& place = TarvelLayout::powerSwitch;
+    powerToggle =
+        std::make_unique<Toggle>(place.resourceName, juce::Rectangle<int>{place.x, place.y, 0, 0});
+    addAndMakeVisible(*powerToggle);
+    powerToggle->onClick = [this] { powerSwitchClicked(); };
+
+    if (auto* level = baseProcessor.valueTreeState.getParameter(
+            baseProcessor.paramIDs[TarvelProcessor::PowIndex]))
+    {
+        powerAttachment = std::make_unique<juce::ParameterAttachment>(
+            *level, [this](float value) { outputLevelChanged(value); }, nullptr);
+        // Show the real state at once: a switch that reads "on" while the unit is silent
+        // would make the first two clicks do nothing audible.
+        powerAttachment->sendInitialUpdate();
+    }
+}
+
+// The switch has already flipped when this runs. "On" means the output is switched off.
+void TarvelEditor::powerSwitchClicked()
+{
+    if (powerAttachment == nullptr)
+        return;
+
+    if (powerToggle->getToggleState())
+    {
+        lastPowerValue = baseProcessor.valueTreeState
+                             .getParameter(baseProcessor.paramIDs[TarvelProcessor::PowIndex])
+                             ->getValue();
+        powerAttachment->setValueAsCompleteGesture(0.0f);
+    }
+    else
+        powerAttachment->setValueAsCompleteGesture(lastPowerValue);
+}
+
+void TarvelEditor::outputLevelChanged(float level)
+{
+    powerToggle->setToggleState(std::abs(level) <= FLT_MIN, juce::dontSendNotification);
+}
+
+void TarvelEditor::outputKnobReleased()
+{
+    // Turned all the way down by hand: the switch should later bring back a usable level, not 0.
+    if (std::abs(powerKnob->getValue()) <= DBL_MIN)
+        lastPowerValue = restoredLevelAfterZero;
+}
+
+} // namespace QBK

@@ -1,0 +1,12 @@
+#include "TarvelEditor.h"
+#include "TarvelProcessor.h"
+
+namespace QBK
+{
+
+juce::AudioProcessorEditor* TarvelProcessor::createEditor()
+{
+    return new TarvelEditor(*this);
+}
+
+} // namespace QBK

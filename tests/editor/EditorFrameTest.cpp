@@ -1,0 +1,173 @@
+#include "EditorFixture.h"
+#include "EmbeddedResources.h"
+
+namespace
+{
+
+class EditorFrame : public EditorTest::EditorFixture
+{
+};
+
+TEST_F(EditorFrame, HasTheFixedSizeOfThePicture)
+{
+    EXPECT_EQ(editor->editorWidth, 1280);
+    EXPECT_EQ(editor->editorHeight, 269);
+    EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 1280, 269));
+
+    // A host asking for another size gets the fixed size back.
+    editor->setSize(1600, 400);
+    EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 1280, 269));
+}
+
+TEST_F(EditorFrame, LaysOutEveryChild)
+{
+    struct Placement
+    {
+        const char* what;
+        juce::Component* component;
+        juce::Rectangle<int> bounds;
+    };
+    const Placement frame[] = {
+        {"picture", &editor->backgroundImage, {0, 0, 1280, 240}},
+        {"banner", &editor->bannerButton, {2, 242, 171, 27}},
+        {"preset selector", &editor->presetManager, {780, 241, 120, 20}},
+        {"menu button", &editor->menuButton, {1234, 241, 23, 27}},
+        {"About overlay", &editor->aboutOverlay, {0, 0, 1280, 240}},
+        {"About hotspot", &editor->aboutButton, {13, 67, 113, 113}},
+        {"in/out switch", editor->toggles[0], {126, 82, 80, 80}},
+        {"power switch", editor->powerToggle.get(), {1078, 19, 80, 80}},
+    };
+    for (const auto& p : frame)
+    {
+        SCOPED_TRACE(p.what);
+        EXPECT_EQ(p.component->getParentComponent(), editor.get());
+        EXPECT_TRUE(p.component->isVisible());
+        EXPECT_EQ(p.component->getBounds(), p.bounds);
+    }
+    EXPECT_EQ(editor->presetManager.presetBox.getBounds(), juce::Rectangle<int>(0, 0, 120, 20));
+
+    const std::pair<const char*, juce::Rectangle<int>> knobs[] = {
+        {"LowFreq", {217, 65, 110, 110}}, {"LowBoost", {359, 61, 110, 110}},
+        {"MidFreq", {509, 65, 110, 110}}, {"MidCut", {655, 61, 110, 110}},
+        {"HiFreq", {800, 65, 110, 110}},  {"HiBoost", {951, 61, 110, 110}},
+        {"Pow", {1067, 98, 100, 100}},
+    };
+    ASSERT_EQ(editor->knobs.size(), 7);
+    for (auto i = 0; i < 7; ++i)
+    {
+        SCOPED_TRACE(knobs[i].first);
+        EXPECT_EQ(editor->knobs[i]->getComponentID(), knobs[i].first);
+        EXPECT_EQ(editor->knobs[i]->getBounds(), knobs[i].second);
+    }
+    EXPECT_EQ(editor->powerKnob, editor->knobs[6]);
+}
+
+TEST_F(EditorFrame, KnobsShowTheFramesOfTheirParameters)
+{
+    // Choice parameters: entry i is frame i; amounts: 101 frames over 0..1.
+    parameter("MidFreq").setValueNotifyingHost(parameter("MidFreq").convertTo0to1(7.0f));
+    parameter("HiBoost").setValueNotifyingHost(0.5f);
+    EXPECT_EQ(knob("MidFreq").currentFrame(), 7);
+    EXPECT_EQ(knob("HiBoost").currentFrame(), 50);
+    EXPECT_EQ(knob("LowFreq").currentFrame(), 2); // default "500 CPS"
+}
+
+TEST_F(EditorFrame, AnswersTheHostIndexOfTheParameterUnderAControl)
+{
+    const std::pair<const char*, int> hostIndices[] = {
+        {"EQIn", 0},   {"LowFreq", 1}, {"LowBoost", 2}, {"MidFreq", 3},
+        {"MidCut", 4}, {"HiFreq", 5},  {"HiBoost", 6},  {"Pow", 7},
+    };
+    for (const auto& [id, index] : hostIndices)
+    {
+        SCOPED_TRACE(id);
+        auto* control = editor->findChildWithID(id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(editor->getControlParameterIndex(*control), index);
+    }
+
+    for (juce::Component* other : {static_cast<juce::Component*>(editor->powerToggle.get()),
+                                   static_cast<juce::Component*>(&editor->menuButton),
+                                   static_cast<juce::Component*>(&editor->bannerButton),
+                                   static_cast<juce::Component*>(&editor->aboutButton),
+                                   static_cast<juce::Component*>(&editor->backgroundImage)})
+        EXPECT_EQ(editor->getControlParameterIndex(*other), -1);
+}
+
+TEST_F(EditorFrame, KnobBoundToAMissingParameterMovesFreely)
+{
+    processor->paramIDs[40] = "NotAParameter";
+    auto* stray = new QBK::Knob("Knob_png", 101, {50, 50, 40, 40});
+    editor->addKnob(stray, 40);
+    stray->setValue(0.3);
+    EXPECT_EQ(editor->getControlParameterIndex(*stray), -1);
+    EXPECT_EQ(editor->sliderAttachments.size(), editor->knobs.size());
+}
+
+TEST_F(EditorFrame, AboutOverlayStartsHiddenAndTogglesWithClicks)
+{
+    auto frontmost = [this]
+    { return editor->getChildComponent(editor->getNumChildComponents() - 1); };
+    EXPECT_EQ(editor->getIndexOfChildComponent(&editor->aboutOverlay), 0);
+
+    click(editor->aboutButton);
+    EXPECT_EQ(frontmost(), &editor->aboutOverlay);
+
+    const auto where = juce::Point<float>(400.0f, 100.0f);
+    const juce::MouseEvent release(
+        juce::Desktop::getInstance().getMainMouseSource(), where, juce::ModifierKeys(), 0.0f, 0.0f,
+        0.0f, 0.0f, 0.0f, &editor->aboutOverlay.aboutBackground, &editor->aboutOverlay,
+        juce::Time::getCurrentTime(), where, juce::Time::getCurrentTime(), 1, false);
+    editor->aboutOverlay.mouseUp(release);
+    EXPECT_EQ(editor->getIndexOfChildComponent(&editor->aboutOverlay), 0);
+
+    // A new editor always starts with the overlay hidden.
+    click(editor->aboutButton);
+    openEditor();
+    EXPECT_EQ(editor->getIndexOfChildComponent(&editor->aboutOverlay), 0);
+}
+
+TEST_F(EditorFrame, VersionLabelIsSizedForTheTextAtSixteenPoints)
+{
+    auto& label = editor->aboutOverlay.versionLabel;
+    EXPECT_EQ(label.getText(), "VERSION 3.0.0 BUILD 336");
+    EXPECT_FLOAT_EQ(label.getFont().getHeight(), 14.0f);
+    EXPECT_EQ(label.getFont().getTypefaceName(), "Source Sans Pro");
+
+    const juce::Font face(QBK::EmbeddedResources::typeface());
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText(face.withHeight(16.0f), label.getText(), 0.0f, 0.0f);
+    const auto widthAt16 = glyphs.getBoundingBox(0, -1, true).getWidth();
+    EXPECT_EQ(label.getWidth(), int(std::ceil(widthAt16)));
+    EXPECT_EQ(label.getHeight(), 14);
+    EXPECT_GT(float(label.getWidth()), face.withHeight(14.0f).getStringWidthFloat(label.getText()));
+}
+
+TEST_F(EditorFrame, VersionLabelSitsInsideTheAboutPicture)
+{
+    const auto& label = editor->aboutOverlay.versionLabel;
+    EXPECT_EQ(label.getY(), 15);
+    EXPECT_LE(label.getRight(), editor->aboutOverlay.getWidth());
+}
+
+TEST_F(EditorFrame, PresetSelectorListsTheFactoryPresets)
+{
+    auto& box = editor->presetManager.presetBox;
+    ASSERT_EQ(box.getNumItems(), processor->numPresets);
+    EXPECT_EQ(box.getText(), "");
+    EXPECT_EQ(box.getTextWhenNothingSelected(), "No preset Selected");
+    for (auto i = 0; i < processor->numPresets; ++i)
+    {
+        EXPECT_EQ(box.getItemId(i), processor->presets[i].index + 1);
+        EXPECT_EQ(box.getItemText(i), processor->presets[i].name);
+    }
+
+    // Once audio has run, the processor takes program changes (before that it ignores the
+    // first one, which hosts send while they restore a project).
+    processor->ignoreProgramChange = false;
+    box.setSelectedItemIndex(2, juce::sendNotificationSync);
+    EXPECT_EQ(processor->getCurrentProgram(), 2);
+    EXPECT_FLOAT_EQ(parameter("LowBoost").getValue(), processor->presets[2].values[3]);
+}
+
+} // namespace
