@@ -1,4 +1,6 @@
-// Engine throughput as a real-time factor: seconds of audio per second of CPU time.
+// Engine throughput as a real-time factor (`rtf`: seconds of audio per second of CPU time), the
+// cost of one section recompute, and the cost of silence after a loud burst.
+#include "BenchSignals.h"
 #include "TarvelDsp.h"
 
 #include <benchmark/benchmark.h>
@@ -8,51 +10,91 @@
 namespace
 {
 
-std::vector<double> whiteNoise(size_t length, unsigned seed)
-{
-    std::vector<double> x(length);
-    for (auto& v : x)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v = 0.5 * (static_cast<double>(seed >> 8) / 8388608.0 - 1.0);
-    }
-    return x;
-}
+using QBK::WetPath::InstructionSet;
 
-template <typename Sample>
-void engineThroughput(benchmark::State& state, double sampleRate, int channels, int blockSize)
+// Every equaliser section engaged, unity output level; the fade these moves start has ended
+// before timing begins.
+void engageAllControls(QBK::TarvelDsp& engine)
 {
-    QBK::TarvelDsp engine(nullptr);
-    engine.prepareToPlay(sampleRate, blockSize, channels, channels);
     engine.parameterChanged(3, 0.6f);
     engine.parameterChanged(5, 0.4f);
     engine.parameterChanged(7, 0.5f);
     engine.parameterChanged(0, 0.6f);
+}
 
-    std::vector<std::vector<Sample>> source;
-    for (int c = 0; c < channels; ++c)
+template <typename Sample> struct EngineRun
+{
+    EngineRun(double rate, int channels, int blockSize, InstructionSet set)
+        : engine(nullptr), sampleRate(rate), block(blockSize)
     {
-        const auto noise =
-            whiteNoise(static_cast<size_t>(blockSize), 17u + static_cast<unsigned>(c));
-        source.emplace_back(noise.begin(), noise.end());
-    }
-    auto buffers = source;
-    std::vector<Sample*> pointers;
-    for (auto& b : buffers)
-        pointers.push_back(b.data());
-
-    for (auto _ : state)
-    {
+        engine.useInstructionSet(set);
+        engine.prepareToPlay(rate, blockSize, channels, channels);
+        engageAllControls(engine);
         for (int c = 0; c < channels; ++c)
-            std::copy(source[c].begin(), source[c].end(), buffers[c].begin());
+            source.push_back(BenchSignals::whiteNoise<Sample>(static_cast<size_t>(blockSize),
+                                                              17u + static_cast<unsigned>(c)));
+        buffers = source;
+        for (auto& b : buffers)
+            pointers.push_back(b.data());
+        for (int n = 0; n < static_cast<int>(0.1 * rate); n += blockSize)
+            processBlock(source);
+    }
+
+    void processBlock(const std::vector<std::vector<Sample>>& input)
+    {
+        for (size_t c = 0; c < buffers.size(); ++c)
+            std::copy(input[c].begin(), input[c].end(), buffers[c].begin());
         if constexpr (std::is_same_v<Sample, float>)
-            engine.processFloat(blockSize, pointers.data(), pointers.data());
+            engine.processFloat(block, pointers.data(), pointers.data());
         else
-            engine.processDouble(blockSize, pointers.data(), pointers.data());
+            engine.processDouble(block, pointers.data(), pointers.data());
         benchmark::DoNotOptimize(buffers[0][0]);
     }
-    const double audioSeconds = static_cast<double>(state.iterations()) * blockSize / sampleRate;
-    state.counters["rtf"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+
+    void reportRealTimeFactor(benchmark::State& state) const
+    {
+        const double audioSeconds = static_cast<double>(state.iterations()) * block / sampleRate;
+        state.counters["rtf"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+    }
+
+    QBK::TarvelDsp engine;
+    double sampleRate;
+    int block;
+    std::vector<std::vector<Sample>> source, buffers;
+    std::vector<Sample*> pointers;
+};
+
+template <typename Sample>
+void engineThroughput(benchmark::State& state, double sampleRate, int channels, int blockSize,
+                      InstructionSet set)
+{
+    EngineRun<Sample> run(sampleRate, channels, blockSize, set);
+    if (run.engine.instructionSet() != set)
+    {
+        state.SkipWithError("instruction set not available on this CPU");
+        return;
+    }
+    for (auto _ : state)
+        run.processBlock(run.source);
+    run.reportRealTimeFactor(state);
+}
+
+// 90 s of input at 48 kHz in 512-sample stereo blocks, after one second of full-scale noise:
+// either silence (the filters' memories decay through the subnormal range) or more noise.
+void afterBurst(benchmark::State& state, bool silence)
+{
+    EngineRun<float> run(48000.0, 2, 512,
+                         QBK::WetPath::avx2FmaKernels() ? InstructionSet::Avx2Fma
+                                                        : InstructionSet::Baseline);
+    std::vector<std::vector<float>> loud;
+    for (unsigned c = 0; c < 2; ++c)
+        loud.push_back(BenchSignals::whiteNoise<float>(512, 5u + c, 1.0));
+    for (int n = 0; n < 48000; n += 512)
+        run.processBlock(loud);
+    const std::vector<std::vector<float>> quiet(2, std::vector<float>(512, 0.0f));
+    for (auto _ : state)
+        run.processBlock(silence ? quiet : run.source);
+    run.reportRealTimeFactor(state);
 }
 
 void setEqParams(benchmark::State& state)
@@ -69,22 +111,41 @@ void setEqParams(benchmark::State& state)
     }
 }
 
+std::string caseName(const char* precision, double rate, int channels, int block)
+{
+    return std::string(precision) + "/" + std::to_string(static_cast<int>(rate)) + "Hz/" +
+           (channels == 1 ? "mono" : "stereo") + "/block" + std::to_string(block);
+}
+
 int registerAll()
 {
+    const InstructionSet fastest =
+        QBK::WetPath::avx2FmaKernels() ? InstructionSet::Avx2Fma : InstructionSet::Baseline;
     for (double rate : {44100.0, 48000.0, 96000.0, 192000.0})
         for (int channels : {1, 2})
             for (int block : {64, 512})
             {
-                const std::string suffix = "/" + std::to_string(static_cast<int>(rate)) + "Hz/" +
-                                           (channels == 1 ? "mono" : "stereo") + "/block" +
-                                           std::to_string(block);
-                benchmark::RegisterBenchmark(("engine/float" + suffix).c_str(),
-                                             engineThroughput<float>, rate, channels, block)
+                benchmark::RegisterBenchmark(
+                    ("engine/" + caseName("float", rate, channels, block)).c_str(),
+                    engineThroughput<float>, rate, channels, block, fastest)
                     ->MinTime(0.2);
-                benchmark::RegisterBenchmark(("engine/double" + suffix).c_str(),
-                                             engineThroughput<double>, rate, channels, block)
+                benchmark::RegisterBenchmark(
+                    ("engine/" + caseName("double", rate, channels, block)).c_str(),
+                    engineThroughput<double>, rate, channels, block, fastest)
                     ->MinTime(0.2);
             }
+    // The kernels every x86-64 CPU runs, for the two headline cases.
+    for (const auto& [rate, block] : {std::pair{48000.0, 512}, std::pair{44100.0, 64}})
+        benchmark::RegisterBenchmark(
+            ("engine-baseline/" + caseName("float", rate, 2, block)).c_str(),
+            engineThroughput<float>, rate, 2, block, InstructionSet::Baseline)
+            ->MinTime(0.2);
+
+    const int ninetySeconds = 90 * 48000 / 512;
+    benchmark::RegisterBenchmark("afterBurst/noise/48000Hz/stereo/block512", afterBurst, false)
+        ->Iterations(ninetySeconds);
+    benchmark::RegisterBenchmark("afterBurst/silence/48000Hz/stereo/block512", afterBurst, true)
+        ->Iterations(ninetySeconds);
     benchmark::RegisterBenchmark("setEQparams", setEqParams)->Unit(benchmark::kMicrosecond);
     return 0;
 }

@@ -20,9 +20,9 @@ bool isComplex(const std::complex<double>& root)
     return root.imag() != 0.0 || std::isnan(root.imag());
 }
 
-Quadratic numeratorFor(const std::vector<std::complex<double>>& zeros, size_t first, double g)
+Quadratic numeratorFor(const std::complex<double>* zeros, size_t numZeros, size_t first, double g)
 {
-    const size_t left = zeros.size() > first ? zeros.size() - first : 0;
+    const size_t left = numZeros > first ? numZeros - first : 0;
     if (left >= 2)
     {
         const auto z1 = zeros[first], z2 = zeros[first + 1];
@@ -34,9 +34,9 @@ Quadratic numeratorFor(const std::vector<std::complex<double>>& zeros, size_t fi
     return {0.0, 0.0, g};
 }
 
-Quadratic denominatorFor(const std::vector<std::complex<double>>& poles, size_t first)
+Quadratic denominatorFor(const std::complex<double>* poles, size_t numPoles, size_t first)
 {
-    const size_t left = poles.size() > first ? poles.size() - first : 0;
+    const size_t left = numPoles > first ? numPoles - first : 0;
     if (left >= 2)
     {
         const auto p1 = poles[first], p2 = poles[first + 1];
@@ -82,26 +82,32 @@ void writeBilinearSection(double* out, const Quadratic& num, const Quadratic& de
 }
 } // namespace
 
-void arrangeRootsInPairs(std::vector<std::complex<double>>& roots)
+void arrangeRootsInPairs(std::complex<double>* roots, size_t count)
 {
-    std::sort(roots.begin(), roots.end(), comparator::complex);
+    std::sort(roots, roots + count, comparator::complex);
 
-    std::vector<std::complex<double>> arranged;
-    arranged.reserve(roots.size());
-    for (size_t i = 0; i < roots.size(); ++i)
+    // Moves each conjugate pair in front of the real roots met so far; rotating keeps both the
+    // pairs and the real roots in ascending order without a second list.
+    size_t arranged = 0;
+    for (size_t i = 0; i < count;)
     {
         if (!isComplex(roots[i]))
+        {
+            ++i;
             continue;
-        arranged.push_back(roots[i]);
+        }
         // A complex root normally has its conjugate right after it; a lone complex root at
         // the end of the list (only through rounding) is kept on its own.
-        if (i + 1 < roots.size())
-            arranged.push_back(roots[++i]);
+        const size_t taken = i + 1 < count ? 2 : 1;
+        std::rotate(roots + arranged, roots + i, roots + i + taken);
+        arranged += taken;
+        i += taken;
     }
-    for (const auto& root : roots)
-        if (!isComplex(root))
-            arranged.push_back(root);
-    roots.swap(arranged);
+}
+
+void arrangeRootsInPairs(std::vector<std::complex<double>>& roots)
+{
+    arrangeRootsInPairs(roots.data(), roots.size());
 }
 
 double bilinearConstant(double sampleRate, double warpFrequency)
@@ -110,22 +116,29 @@ double bilinearConstant(double sampleRate, double warpFrequency)
     return 2.0 * pi * fw / std::tan(pi * fw / sampleRate);
 }
 
-void zp2sos(double* sos, double sampleRate, double warpFrequency,
-            std::vector<std::complex<double>> zeros, std::vector<std::complex<double>> poles,
-            double gain)
+void zp2sos(double* sos, double sampleRate, double warpFrequency, std::complex<double>* zeros,
+            size_t numZeros, std::complex<double>* poles, size_t numPoles, double gain)
 {
-    arrangeRootsInPairs(zeros);
-    arrangeRootsInPairs(poles);
+    arrangeRootsInPairs(zeros, numZeros);
+    arrangeRootsInPairs(poles, numPoles);
 
-    const size_t numSections = (std::max(zeros.size(), poles.size()) + 1) / 2;
+    const size_t numSections = (std::max(numZeros, numPoles) + 1) / 2;
     if (numSections == 0)
         return;
 
     const double g = std::pow(gain, 1.0 / static_cast<double>(numSections));
     const double c = bilinearConstant(sampleRate, warpFrequency);
     for (size_t j = 0; j < numSections; ++j)
-        writeBilinearSection(sos + 5 * j, numeratorFor(zeros, 2 * j, g),
-                             denominatorFor(poles, 2 * j), c);
+        writeBilinearSection(sos + 5 * j, numeratorFor(zeros, numZeros, 2 * j, g),
+                             denominatorFor(poles, numPoles, 2 * j), c);
+}
+
+void zp2sos(double* sos, double sampleRate, double warpFrequency,
+            std::vector<std::complex<double>> zeros, std::vector<std::complex<double>> poles,
+            double gain)
+{
+    zp2sos(sos, sampleRate, warpFrequency, zeros.data(), zeros.size(), poles.data(), poles.size(),
+           gain);
 }
 
 } // namespace QBK::DSP

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <complex>
+#include <cstddef>
 #include <vector>
 
 namespace QBK::DSP
@@ -23,8 +24,13 @@ void zp2sos(double* sos, double sampleRate, double warpFrequency,
             std::vector<std::complex<double>> zeros, std::vector<std::complex<double>> poles,
             double gain);
 
+// The same on the caller's arrays, which it sorts and rearranges in place; allocates nothing.
+void zp2sos(double* sos, double sampleRate, double warpFrequency, std::complex<double>* zeros,
+            size_t numZeros, std::complex<double>* poles, size_t numPoles, double gain);
+
 // Sorts by magnitude and rearranges into conjugate pairs followed by the real roots.
 void arrangeRootsInPairs(std::vector<std::complex<double>>& roots);
+void arrangeRootsInPairs(std::complex<double>* roots, size_t count);
 
 // The bilinear constant c = 2*pi*fw / tan(pi*fw/fs), with fw kept below Nyquist.
 double bilinearConstant(double sampleRate, double warpFrequency);

@@ -1,18 +1,20 @@
 #include "TarvelDsp.h"
 
-#include "Biquad.h"
 #include "EqualiserNetwork.h"
 #include "FixedFilters.h"
 #include "PolyRoots.h"
+#include "ScopedFlushToZero.h"
 #include "TarvelTubeTables.h"
+#include "TubeCurves.h"
 #include "TubeLookup.h"
+#include "WetPathSetup.h"
 #include "Zp2Sos.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstring>
-#include <vector>
 
 namespace QBK
 {
@@ -35,6 +37,9 @@ TarvelDsp::TarvelDsp(BaseProcessor* owner)
       dryDelay(std::make_unique<DSP::CircularBuffer>())
 {
     latency = fixedLatency;
+    WetPath::tubeCurves(); // built here, never on the audio thread
+    const WetPath::KernelSet* fastest = WetPath::avx2FmaKernels();
+    kernels = fastest ? fastest : &WetPath::baselineKernels();
     applyDefaultParameters();
 }
 
@@ -89,17 +94,28 @@ void TarvelDsp::setEQparams()
     const EqualiserNetwork::TransferFunction tf =
         EqualiserNetwork::transferFunction({lowFreq, lowBoost, midFreq, midCut, hiFreq, hiBoost});
 
-    std::vector<double> numerator(tf.numerator.begin(), tf.numerator.end());
-    std::vector<double> denominator(tf.denominator.begin(), tf.denominator.end());
-    std::vector<std::complex<double>> zeros, poles;
-    const double inverseLeadingA = DSP::polyroots(numerator, zeros);
-    const double inverseLeadingB = DSP::polyroots(denominator, poles);
+    // Fixed-size storage throughout: this runs on the audio thread whenever a control moves.
+    std::array<std::complex<double>, 6> zeros, poles;
+    const double inverseLeadingA = DSP::polyrootsFixed<6>(tf.numerator, zeros);
+    const double inverseLeadingB = DSP::polyrootsFixed<6>(tf.denominator, poles);
     const double gain = inverseLeadingB / inverseLeadingA;
 
-    DSP::zp2sos(&pendingSections[0][0], sampleRate * oversampling, warpFrequency, zeros, poles,
-                gain);
+    DSP::zp2sos(&pendingSections[0][0], sampleRate * oversampling, warpFrequency, zeros.data(),
+                zeros.size(), poles.data(), poles.size(), gain);
     dryGain = EqualiserNetwork::flatGain;
     sectionsPending = true;
+}
+
+bool TarvelDsp::useInstructionSet(WetPath::InstructionSet instructionSet)
+{
+    const WetPath::KernelSet* chosen = instructionSet == WetPath::InstructionSet::Baseline
+                                           ? &WetPath::baselineKernels()
+                                           : WetPath::avx2FmaKernels();
+    if (chosen == nullptr)
+        return false;
+    kernels = chosen;
+    kernels->computeBiases(wetSetup);
+    return true;
 }
 
 void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int newNumInputChannels,
@@ -126,6 +142,7 @@ void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int 
         DSP::reallocate(dryDelay, channels, fixedLatency);
 
         designFixedFilters();
+        configureWetPath();
         applyDefaultParameters();
     }
 
@@ -150,6 +167,13 @@ void TarvelDsp::designFixedFilters()
     pentodeBias = DSP::tubeLookup(TarvelPENTODE, DSP::tubeLookup(TarvelTRIODE2, 0.0));
 }
 
+void TarvelDsp::configureWetPath()
+{
+    WetPath::configure(wetSetup, oversampling, upsamplingTaps, downsamplingTaps, couplingFilter,
+                       outputHighPass, {inputScale, firstStageDrive, outputScale});
+    kernels->computeBiases(wetSetup);
+}
+
 void TarvelDsp::clearSignalState()
 {
     upsamplerHistory->clear();
@@ -159,17 +183,6 @@ void TarvelDsp::clearSignalState()
     std::memset(incomingState, 0, sizeof(incomingState));
     std::memset(couplingState, 0, sizeof(couplingState));
     std::memset(outputHighPassState, 0, sizeof(outputHighPassState));
-}
-
-void TarvelDsp::clearChannelWetState(int channel)
-{
-    upsamplerHistory->clearChannel(channel);
-    downsamplerHistory->clearChannel(channel);
-    for (int s = 0; s < numSections; ++s)
-        for (int k = 0; k < 2; ++k)
-            outgoingState[s][channel][k] = incomingState[s][channel][k] = 0.0;
-    couplingState[channel][0] = couplingState[channel][1] = 0.0;
-    outputHighPassState[channel] = 0.0;
 }
 
 int TarvelDsp::numProcessedChannels() const
@@ -221,71 +234,272 @@ void TarvelDsp::advanceCrossfade()
     }
 }
 
-double TarvelDsp::wetChain(double sample, int channel)
+void TarvelDsp::glide(int count)
 {
-    const double x = sample * inputScale;
-
-    double yA = x, yB = x;
-    for (int s = 0; s < numSections; ++s)
+    for (int i = 0; i < count; ++i)
     {
-        yA = DSP::runSection(outgoingSections[s], outgoingState[s][channel], yA);
-        yB = DSP::runSection(incomingSections[s], incomingState[s][channel], yB);
+        for (int k = 0; k < 3; ++k)
+            smoothedValue[k] += (smoothedTarget[k] - smoothedValue[k]) * smoothingCoefficient;
+        workspace.eqIn[i] = smoothedValue[EqIn];
+        workspace.wetGain[i] = smoothedValue[OutputGain] * wetMakeup;
+        workspace.power[i] = smoothedValue[Power];
     }
-    const double eq = yA + (yB - yA) * crossfadePosition;
-    const double plain = x * dryGain;
-    const double m = plain + (eq - plain) * smoothedValue[EqIn];
+}
 
-    const double t1 = DSP::tubeLookup(TarvelTRIODE1, m * firstStageDrive) - triodeBias;
-    const double c1 = DSP::runSection(couplingFilter, couplingState[channel], t1);
-    const double t2 = DSP::tubeLookup(TarvelTRIODE2, c1);
-    const double t3 = DSP::tubeLookup(TarvelPENTODE, t2) - pentodeBias;
+WetPath::Crossfade TarvelDsp::currentCrossfade() const
+{
+    WetPath::Crossfade fade;
+    fade.position = crossfadePosition;
+    fade.increment = crossfadeIncrement;
+    fade.pending = sectionsPending;
+    std::memcpy(fade.outgoing, outgoingSections, sizeof(outgoingSections));
+    std::memcpy(fade.incoming, incomingSections, sizeof(incomingSections));
+    std::memcpy(fade.pendingSections, pendingSections, sizeof(pendingSections));
+    return fade;
+}
 
-    double& z = outputHighPassState[channel];
-    const double o = outputHighPass[DSP::B0] * t3 + z;
-    z = outputHighPass[DSP::B1] * t3 - outputHighPass[DSP::A1] * o;
-    return o * outputScale;
+void TarvelDsp::commitCrossfade(const WetPath::Crossfade& fade)
+{
+    crossfadePosition = fade.position;
+    sectionsPending = fade.pending;
+    std::memcpy(outgoingSections, fade.outgoing, sizeof(outgoingSections));
+    std::memcpy(incomingSections, fade.incoming, sizeof(incomingSections));
+}
+
+WetPath::PairState TarvelDsp::packState(int first, int lanes) const
+{
+    WetPath::PairState state;
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        const int c = first + lane;
+        for (int s = 0; s < numSections; ++s)
+            for (int k = 0; k < 2; ++k)
+            {
+                state.outgoing[s][k][lane] = outgoingState[s][c][k];
+                state.incoming[s][k][lane] = incomingState[s][c][k];
+            }
+        for (int k = 0; k < 2; ++k)
+            state.coupling[k][lane] = couplingState[c][k];
+        state.highPass[lane] = outputHighPassState[c];
+    }
+    return state;
+}
+
+void TarvelDsp::unpackState(const WetPath::PairState& state, int first, int lanes)
+{
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        const int c = first + lane;
+        for (int s = 0; s < numSections; ++s)
+            for (int k = 0; k < 2; ++k)
+            {
+                outgoingState[s][c][k] = state.outgoing[s][k][lane];
+                incomingState[s][c][k] = state.incoming[s][k][lane];
+            }
+        for (int k = 0; k < 2; ++k)
+            couplingState[c][k] = state.coupling[k][lane];
+        outputHighPassState[c] = state.highPass[lane];
+    }
+}
+
+namespace
+{
+// The newest `count` samples of a history, oldest first, into one lane of a pair buffer. A
+// buffer at rest holds its samples oldest first from the write position on.
+void readHistory(const DSP::CircularBuffer& history, int channel, int skip, int count,
+                 double* pairs, int lane)
+{
+    const double* oldest = history.data[channel].data() + history.writeIndex[channel] + skip;
+    for (int k = 0; k < count; ++k)
+        pairs[2 * k + lane] = oldest[k];
+}
+
+// Stores the `length` samples of one lane, oldest first, as the buffer's whole history, the
+// oldest at the write position.
+void writeHistory(DSP::CircularBuffer& history, int channel, const double* pairs, int lane)
+{
+    double* data = history.data[channel].data();
+    const int length = history.length;
+    for (int k = 0; k < length; ++k)
+        data[k] = data[k + length] = pairs[2 * k + lane];
+    history.writeIndex[channel] = 0;
+}
+
+void clearLane(double* pairs, int count, int lane)
+{
+    for (int k = 0; k < count; ++k)
+        pairs[2 * k + lane] = 0.0;
+}
+
+bool laneFinite(const WetPath::PairState& state, int lane, bool checkOutgoing)
+{
+    for (int s = 0; s < TarvelDsp::numSections; ++s)
+        for (int k = 0; k < 2; ++k)
+            if (!std::isfinite(state.incoming[s][k][lane]) ||
+                (checkOutgoing && !std::isfinite(state.outgoing[s][k][lane])))
+                return false;
+    return true;
+}
+
+void clearLaneState(WetPath::PairState& state, int lane)
+{
+    for (int s = 0; s < TarvelDsp::numSections; ++s)
+        for (int k = 0; k < 2; ++k)
+            state.outgoing[s][k][lane] = state.incoming[s][k][lane] = 0.0;
+    state.coupling[0][lane] = state.coupling[1][lane] = 0.0;
+    state.highPass[lane] = 0.0;
+}
+} // namespace
+
+template <typename Sample>
+void TarvelDsp::gatherInputs(int first, int lanes, int start, int count,
+                             const Sample* const* inputs)
+{
+    Workspace& w = workspace;
+    const int window = downsamplerHistory->length;
+    constexpr int history = WetPath::inputHistory;
+    for (int lane = 0; lane < 2; ++lane)
+    {
+        if (lane >= lanes)
+        {
+            clearLane(w.upsamplerInput, history + count, lane);
+            clearLane(w.dryInput, history + count, lane);
+            clearLane(w.decimatorInput, window, lane);
+            continue;
+        }
+        const int c = first + lane;
+        // The interpolator's history holds 33 inputs; the newest 32 precede this chunk.
+        readHistory(*upsamplerHistory, c, 1, history, w.upsamplerInput, lane);
+        readHistory(*dryDelay, c, 0, history, w.dryInput, lane);
+        readHistory(*downsamplerHistory, c, 0, window, w.decimatorInput, lane);
+        const Sample* in = inputs[c] + start;
+        for (int i = 0; i < count; ++i)
+        {
+            const double x = static_cast<double>(in[i]);
+            w.upsamplerInput[2 * (history + i) + lane] = x;
+            w.dryInput[2 * (history + i) + lane] = x;
+        }
+    }
+}
+
+template <typename Sample>
+void TarvelDsp::mixOutputs(int first, int lanes, int start, int count, int glideOffset,
+                           Sample* const* outputs)
+{
+    const Workspace& w = workspace;
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        Sample* out = outputs[first + lane] + start;
+        for (int i = 0; i < count; ++i)
+        {
+            // dryInput starts 32 samples back, so its i-th pair is the input delayed by 32.
+            const double dry = w.dryInput[2 * i + lane];
+            const double wet = w.decimated[2 * i + lane] * w.wetGain[glideOffset + i];
+            out[i] = static_cast<Sample>(dry + (wet - dry) * w.power[glideOffset + i]);
+        }
+    }
+}
+
+void TarvelDsp::commitHistories(int first, int lanes, int count, const bool (&mended)[2])
+{
+    const Workspace& w = workspace;
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        const int c = first + lane;
+        writeHistory(*dryDelay, c, w.dryInput + 2 * count, lane);
+        if (mended[lane])
+        {
+            upsamplerHistory->clearChannel(c);
+            downsamplerHistory->clearChannel(c);
+            continue;
+        }
+        // The newest 33 inputs, and the newest window of oversampled samples.
+        writeHistory(*upsamplerHistory, c, w.upsamplerInput + 2 * (count - 1), lane);
+        writeHistory(*downsamplerHistory, c, w.decimatorInput + 2 * oversampling * count, lane);
+    }
+}
+
+template <typename Sample>
+WetPath::Crossfade TarvelDsp::processPair(int first, int lanes, int start, int count,
+                                          int glideOffset, const WetPath::Crossfade& fadeAtStart,
+                                          const Sample* const* inputs, Sample* const* outputs)
+{
+    Workspace& w = workspace;
+    gatherInputs(first, lanes, start, count, inputs);
+    WetPath::PairState state = packState(first, lanes);
+    WetPath::Crossfade fade = fadeAtStart;
+
+    bool ranOutgoing;
+    {
+        DSP::ScopedFlushToZero flush;
+        kernels->upsample(wetSetup, w.upsamplerInput, count, w.upsampled);
+        const WetPath::ShapeJob job{&wetSetup,
+                                    w.upsampled,
+                                    w.decimatorInput + 2 * downsamplerHistory->length,
+                                    w.eqIn + glideOffset,
+                                    count,
+                                    dryGain,
+                                    &fade,
+                                    &state};
+        ranOutgoing = kernels->shape(job);
+    }
+
+    // A non-finite input stays in the equaliser's state for good (the tube stages turn it into
+    // an end of their curves, so the output would just go quiet): drop that channel's wet
+    // state at the host sample where it appears, so it recovers as soon as the input does.
+    // Nothing has been written yet, so a chunk that meets one is run again sample by sample.
+    bool mended[2] = {false, false};
+    for (int lane = 0; lane < lanes; ++lane)
+        mended[lane] = !laneFinite(state, lane, ranOutgoing);
+    if (mended[0] || mended[1])
+    {
+        if (count > 1)
+        {
+            WetPath::Crossfade fadeBySample = fadeAtStart;
+            for (int i = 0; i < count; ++i)
+                fadeBySample = processPair(first, lanes, start + i, 1, glideOffset + i,
+                                           fadeBySample, inputs, outputs);
+            return fadeBySample;
+        }
+        for (int lane = 0; lane < lanes; ++lane)
+            if (mended[lane])
+                clearLaneState(state, lane);
+    }
+
+    {
+        DSP::ScopedFlushToZero flush;
+        kernels->decimate(wetSetup, w.decimatorInput, count, w.decimated);
+    }
+    for (int lane = 0; lane < lanes; ++lane)
+        if (mended[lane])
+            w.decimated[lane] = 0.0;
+    mixOutputs(first, lanes, start, count, glideOffset, outputs);
+    commitHistories(first, lanes, count, mended);
+    unpackState(state, first, lanes);
+    return fade;
 }
 
 template <typename Sample>
 void TarvelDsp::process(int numSamples, const Sample* const* inputs, Sample* const* outputs)
 {
     const int channels = numProcessedChannels();
-    double dry[maxChannels];
-    double phases[maxChannels][Oversampling::maxFactor];
-
-    for (int n = 0; n < numSamples; ++n)
+    for (int start = 0; start < numSamples; start += WetPath::maxChunk)
     {
-        for (int k = 0; k < 3; ++k)
-            smoothedValue[k] += (smoothedTarget[k] - smoothedValue[k]) * smoothingCoefficient;
-
-        for (int c = 0; c < channels; ++c)
+        const int count = std::min(WetPath::maxChunk, numSamples - start);
+        glide(count);
+        if (channels == 0)
         {
-            const double x = static_cast<double>(inputs[c][n]);
-            dry[c] = dryDelay->delayed(c);
-            dryDelay->push(c, x);
-            upsample(c, x, phases[c]);
+            for (int n = 0; n < count * oversampling; ++n)
+                advanceCrossfade();
+            continue;
         }
-
-        for (int p = 0; p < oversampling; ++p)
-        {
-            advanceCrossfade();
-            for (int c = 0; c < channels; ++c)
-                phases[c][p] = wetChain(phases[c][p], c);
-        }
-
-        for (int c = 0; c < channels; ++c)
-        {
-            double wet = decimate(c, phases[c]) * smoothedValue[OutputGain] * wetMakeup;
-            // A non-finite sample would stay in the filters' state for good and silence the
-            // track; drop the wet path's memory so it recovers as soon as the input does.
-            if (!std::isfinite(wet))
-            {
-                clearChannelWetState(c);
-                wet = 0.0;
-            }
-            const double out = dry[c] + (wet - dry[c]) * smoothedValue[Power];
-            outputs[c][n] = static_cast<Sample>(out);
-        }
+        // Every pair starts from the same fade and ends at the same one.
+        const WetPath::Crossfade fadeAtStart = currentCrossfade();
+        WetPath::Crossfade fadeAtEnd = fadeAtStart;
+        for (int first = 0; first < channels; first += 2)
+            fadeAtEnd = processPair(first, std::min(2, channels - first), start, count, 0,
+                                    fadeAtStart, inputs, outputs);
+        commitCrossfade(fadeAtEnd);
     }
 }
 

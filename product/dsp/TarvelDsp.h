@@ -3,6 +3,7 @@
 #include "BaseDsp.h"
 #include "CircularBuffer.h"
 #include "OversamplingFilters.h"
+#include "WetPathKernels.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,10 @@ namespace QBK
 // The equaliser engine: dry path delayed by 32 samples, and a wet path that is oversampled,
 // run through the passive network's sections (cross-faded on every change), the three tube
 // stages with their coupling filters, decimated and scaled by the output level.
+//
+// Blocks are processed in chunks of up to WetPath::maxChunk host samples, two channels side by
+// side in vector lanes, one stage at a time over the whole chunk (WetPathKernels.h). The
+// histories stay in their circular buffers between chunks.
 class TarvelDsp : public BaseDsp
 {
 public:
@@ -39,9 +44,15 @@ public:
     // pending for the next cross-fade.
     void setEQparams();
 
-    // The polyphase interpolator and the decimator of one channel, at the host rate.
+    // The polyphase interpolator and the decimator of one channel, one host sample at a time,
+    // on the same histories as the processing (which runs them a chunk at a time).
     void upsample(int channel, double x, double* phases);
     double decimate(int channel, const double* phases);
+
+    // The wet path picks the fastest instruction set the CPU has; tests and benchmarks can pin
+    // it. Returns false (and changes nothing) when the CPU lacks it.
+    bool useInstructionSet(WetPath::InstructionSet instructionSet);
+    WetPath::InstructionSet instructionSet() const { return kernels->instructionSet; }
 
     float lowFreq = 2.0f;
     float lowBoost = 0.0f;
@@ -83,18 +94,51 @@ private:
         EqIn = 2
     };
 
+    // Per-chunk buffers of one channel pair, and the glides of the chunk.
+    struct Workspace
+    {
+        static constexpr int decimatorWindow = WetPath::maxDecimationTaps;
+        alignas(64) double upsamplerInput[2 * (WetPath::inputHistory + WetPath::maxChunk)];
+        alignas(64) double dryInput[2 * (WetPath::inputHistory + WetPath::maxChunk)];
+        alignas(64) double upsampled[2 * WetPath::maxChunk * WetPath::maxFactor];
+        alignas(64) double decimatorInput[2 * (decimatorWindow +
+                                               WetPath::maxChunk * WetPath::maxFactor)];
+        alignas(64) double decimated[2 * WetPath::maxChunk];
+        double eqIn[WetPath::maxChunk];
+        double wetGain[WetPath::maxChunk];
+        double power[WetPath::maxChunk];
+    };
+
     template <typename Sample>
     void process(int numSamples, const Sample* const* inputs, Sample* const* outputs);
     template <typename Sample>
     void processBypassed(int numSamples, const Sample* const* inputs, Sample* const* outputs);
+    template <typename Sample>
+    WetPath::Crossfade processPair(int first, int lanes, int start, int count, int glideOffset,
+                                   const WetPath::Crossfade& fadeAtStart,
+                                   const Sample* const* inputs, Sample* const* outputs);
+    template <typename Sample>
+    void gatherInputs(int first, int lanes, int start, int count, const Sample* const* inputs);
+    template <typename Sample>
+    void mixOutputs(int first, int lanes, int start, int count, int glideOffset,
+                    Sample* const* outputs);
+    void commitHistories(int first, int lanes, int count, const bool (&mended)[2]);
+    WetPath::PairState packState(int first, int lanes) const;
+    void unpackState(const WetPath::PairState& state, int first, int lanes);
+    void glide(int count);
+    WetPath::Crossfade currentCrossfade() const;
+    void commitCrossfade(const WetPath::Crossfade& fade);
 
     void applyDefaultParameters();
     void designFixedFilters();
+    void configureWetPath();
     void clearSignalState();
-    void clearChannelWetState(int channel);
     void advanceCrossfade();
-    double wetChain(double sample, int channel);
     int numProcessedChannels() const;
+
+    const WetPath::KernelSet* kernels = nullptr;
+    WetPath::Setup wetSetup;
+    Workspace workspace;
 };
 
 } // namespace QBK

@@ -1,0 +1,83 @@
+// The workload that callgrind counts (bench/count-instructions.sh): the engine at steady state,
+// all controls engaged, white noise in. Only measuredBlocks() is counted.
+//
+//   tarvel-instruction-count <rate> <channels> <block> <blocks> <baseline|fastest> [silence]
+#include "BenchSignals.h"
+#include "TarvelDsp.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct Run
+{
+    QBK::TarvelDsp* engine;
+    int block;
+    std::vector<std::vector<double>> source, buffers;
+    std::vector<double*> pointers;
+
+    void processBlock(const std::vector<std::vector<double>>& input)
+    {
+        buffers = input;
+        for (size_t c = 0; c < buffers.size(); ++c)
+            pointers[c] = buffers[c].data();
+        engine->processDouble(block, pointers.data(), pointers.data());
+    }
+};
+
+__attribute__((noinline)) void measuredBlocks(Run& run, int blocks,
+                                              const std::vector<std::vector<double>>& input)
+{
+    for (int b = 0; b < blocks; ++b)
+        run.engine->processDouble(run.block, run.pointers.data(), run.pointers.data());
+    (void)input;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 6)
+        return 2;
+    const double rate = std::atof(argv[1]);
+    const int channels = std::atoi(argv[2]);
+    const int block = std::atoi(argv[3]);
+    const int blocks = std::atoi(argv[4]);
+    const bool baseline = std::strcmp(argv[5], "baseline") == 0;
+    const bool silence = argc > 6 && std::strcmp(argv[6], "silence") == 0;
+
+    QBK::TarvelDsp engine(nullptr);
+    if (baseline)
+        engine.useInstructionSet(QBK::WetPath::InstructionSet::Baseline);
+    engine.prepareToPlay(rate, block, channels, channels);
+    engine.parameterChanged(3, 0.6f);
+    engine.parameterChanged(5, 0.4f);
+    engine.parameterChanged(7, 0.5f);
+    engine.parameterChanged(0, 0.6f);
+
+    Run run{&engine, block, {}, {}, std::vector<double*>(static_cast<size_t>(channels))};
+    for (int c = 0; c < channels; ++c)
+        run.source.push_back(BenchSignals::whiteNoise<double>(static_cast<size_t>(block),
+                                                              17u + static_cast<unsigned>(c)));
+    // Past the fade that the control moves started; with `silence`, a loud second and then
+    // silence from there on.
+    for (int n = 0; n < static_cast<int>(0.1 * rate); n += block)
+        run.processBlock(run.source);
+    if (silence)
+    {
+        for (auto& channel : run.source)
+            for (auto& v : channel)
+                v *= 2.0;
+        for (int n = 0; n < static_cast<int>(rate); n += block)
+            run.processBlock(run.source);
+        for (auto& channel : run.source)
+            std::fill(channel.begin(), channel.end(), 0.0);
+    }
+    run.processBlock(run.source);
+    measuredBlocks(run, blocks, run.source);
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "TarvelTubeTables.h"
+
+namespace QBK::WetPath
+{
+
+// A tube table laid out for the wet path's lookup: the curve value and the step to the next
+// point, side by side in separate arrays so that one index reads both. The lookup at curve
+// position p (0 ... 2047) is value[i] + slope[i] * (p - i) with i = trunc(p), the same
+// arithmetic as the plain tube lookup; slope[2047] is 0, so the top end needs no clamp of i.
+struct TubeCurve
+{
+    alignas(64) double value[tubeCurvePoints];
+    alignas(64) double slope[tubeCurvePoints];
+};
+
+struct TubeCurves
+{
+    TubeCurve firstTriode;
+    // The second stage's output, already mapped to a curve position of the pentode table (its
+    // input scaling folded into the values): it feeds the third lookup directly, without a
+    // clamp, because the triode's outputs (4.7 ... 320) all lie inside the pentode's input range
+    // (-320 ... 320).
+    TubeCurve secondTriode;
+    TubeCurve pentode;
+};
+
+// Built on first use; the engine asks for it when it is constructed, off the audio thread.
+const TubeCurves& tubeCurves();
+
+// Curve position of input x on a table: 2047 * (x * scale + 0.5), before clamping.
+inline double curvePosition(const double* table, double x)
+{
+    return static_cast<double>(tubeCurvePoints - 1) * (x * table[0] + 0.5);
+}
+
+} // namespace QBK::WetPath

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+
+// The wet path's inner loops, run over a chunk of host samples for two channels side by side
+// (lane 0 and lane 1 of every vector; a mono engine leaves lane 1 silent). Every buffer below
+// holds such pairs: element 2 t is lane 0 at time t, element 2 t + 1 lane 1.
+//
+// Each kernel exists once per instruction set: a baseline build that every x86-64 CPU runs, and
+// one for CPUs with AVX2 and FMA, chosen at run time. Both follow the same arithmetic; the FMA
+// build rounds a product and a sum once instead of twice.
+namespace QBK::WetPath
+{
+
+constexpr int maxChunk = 64;       // host samples per chunk
+constexpr int maxFactor = 4;       // oversampling
+constexpr int inputHistory = 32;   // host samples the interpolator and the dry path look back
+constexpr int upsamplingTaps = 33; // per phase
+constexpr int maxDecimationTaps = 32 * maxFactor + 1;
+constexpr int maxDecimationQuads = (maxDecimationTaps + 1) / 2;
+constexpr int numSections = 3;
+
+enum class InstructionSet
+{
+    Baseline,
+    Avx2Fma
+};
+
+// Coefficients that change only when the engine is prepared.
+struct Setup
+{
+    int oversampling = 1;
+    // Interpolation taps, pre-scaled by the chain's input gain. Per tap j: phases 0 and 1, then
+    // phases 2 and 3, each phase's tap twice (once per lane).
+    alignas(64) double upsamplingQuads[upsamplingTaps][2][4] = {};
+    // Decimation taps in the order of the window they meet (oldest sample first), pre-scaled by
+    // the chain's output gain; quad q holds taps 2q and 2q + 1, each twice.
+    alignas(64) double decimationQuads[maxDecimationQuads][4] = {};
+    int decimationQuadCount = 0;
+    double coupling[5] = {};       // b0, b1, a1, b2, a2
+    double highPass[3] = {};       // b0, b1, a1
+    double firstStageScale = 0.0;  // equaliser output to the first table's curve position
+    double secondStageScale = 0.0; // coupling output to the second table's curve position
+    // Rest outputs of the first and third stage as this kernel set computes them, so that
+    // silence in stays exactly zero.
+    double triodeBias = 0.0;
+    double pentodeBias = 0.0;
+};
+
+// The equaliser's cross-fade, as the signal chain advances it once per oversampled sample.
+struct Crossfade
+{
+    double position = 1.0;
+    double increment = 0.0;
+    bool pending = false;
+    double outgoing[numSections][5] = {};
+    double incoming[numSections][5] = {};
+    double pendingSections[numSections][5] = {};
+};
+
+// The filter state of two channels, lane by lane.
+struct PairState
+{
+    alignas(16) double outgoing[numSections][2][2] = {}; // [section][s1, s2][lane]
+    alignas(16) double incoming[numSections][2][2] = {};
+    alignas(16) double coupling[2][2] = {};
+    alignas(16) double highPass[2] = {};
+};
+
+struct ShapeJob
+{
+    const Setup* setup;
+    const double* upsampled; // count * oversampling pairs
+    double* shaped;          // count * oversampling pairs
+    const double* eqIn;      // the "EQIn" glide, per host sample
+    int count;               // host samples
+    double dryGain;
+    Crossfade* fade;
+    PairState* state;
+};
+
+struct KernelSet
+{
+    InstructionSet instructionSet;
+    // input: inputHistory pairs of history, then `count` new pairs; writes count * factor pairs.
+    void (*upsample)(const Setup& setup, const double* input, int count, double* upsampled);
+    // The equaliser, the tube stages and the coupling and output filters. Returns whether the
+    // outgoing cascade ran (a fade was running during the chunk).
+    bool (*shape)(const ShapeJob& job);
+    // history: the decimator's window (32 * factor + 1 pairs) followed by count * factor new
+    // pairs; writes one pair per host sample.
+    void (*decimate)(const Setup& setup, const double* history, int count, double* decimated);
+    // Sets the setup's two biases from this kernel set's own rest outputs.
+    void (*computeBiases)(Setup& setup);
+};
+
+const KernelSet& baselineKernels();
+// Null when the CPU (or the build) has no AVX2 with FMA.
+const KernelSet* avx2FmaKernels();
+
+} // namespace QBK::WetPath

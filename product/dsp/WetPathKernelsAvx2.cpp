@@ -1,0 +1,14 @@
+// The wet path's kernels for CPUs with AVX2 and FMA. This file alone is compiled with
+// -mavx2 -mfma; nothing in it runs before avx2FmaKernels() has checked the CPU.
+#include "SimdAvx2.h"
+
+#include "WetPathKernels.inl"
+
+namespace QBK::WetPath
+{
+
+extern const KernelSet avx2FmaKernelSet;
+const KernelSet avx2FmaKernelSet{InstructionSet::Avx2Fma, &upsample, &shape, &decimate,
+                                 &computeBiases};
+
+} // namespace QBK::WetPath

@@ -1,0 +1,344 @@
+#include "ReferenceTarvelDsp.h"
+
+#include "Biquad.h"
+#include "EqualiserNetwork.h"
+#include "FixedFilters.h"
+#include "PolyRoots.h"
+#include "TarvelTubeTables.h"
+#include "TubeLookup.h"
+#include "Zp2Sos.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <vector>
+
+namespace QBK
+{
+
+namespace
+{
+constexpr double inputScale = 1.0954451133943934; // sqrt(1.2)
+constexpr double firstStageDrive = 0.125892541;
+constexpr double wetMakeup = 0.354813389;
+constexpr double outputScale = 1.0 / 8.701429844;
+constexpr double warpFrequency = 1000.0;
+constexpr double fadeSeconds = 0.05;
+
+constexpr float defaultRawValues[8] = {0.5f, 1.0f, 2.0f, 0.0f, 5.0f, 0.0f, 2.0f, 0.0f};
+} // namespace
+
+ReferenceTarvelDsp::ReferenceTarvelDsp(BaseProcessor* owner)
+    : BaseDsp(owner), upsamplerHistory(std::make_unique<DSP::CircularBuffer>()),
+      downsamplerHistory(std::make_unique<DSP::CircularBuffer>()),
+      dryDelay(std::make_unique<DSP::CircularBuffer>())
+{
+    latency = fixedLatency;
+    applyDefaultParameters();
+}
+
+void ReferenceTarvelDsp::applyDefaultParameters()
+{
+    for (int index = 0; index < 8; ++index)
+        parameterChanged(index, defaultRawValues[index]);
+}
+
+void ReferenceTarvelDsp::parameterChanged(int index, float value)
+{
+    switch (index)
+    {
+    case 0:
+        smoothedTarget[Power] = value >= 0.01f ? 1.0 : 0.0;
+        smoothedTarget[OutputGain] = std::pow(10.0, (20.0 * value - 10.0) / 20.0);
+        break;
+    case 1:
+        smoothedTarget[EqIn] = value;
+        break;
+    case 2:
+        lowFreq = value;
+        setEQparams();
+        break;
+    case 3:
+        lowBoost = value;
+        setEQparams();
+        break;
+    case 4:
+        midFreq = value;
+        setEQparams();
+        break;
+    case 5:
+        midCut = value;
+        setEQparams();
+        break;
+    case 6:
+        hiFreq = value;
+        setEQparams();
+        break;
+    case 7:
+        hiBoost = value;
+        setEQparams();
+        break;
+    default:
+        break;
+    }
+}
+
+void ReferenceTarvelDsp::setEQparams()
+{
+    const EqualiserNetwork::TransferFunction tf =
+        EqualiserNetwork::transferFunction({lowFreq, lowBoost, midFreq, midCut, hiFreq, hiBoost});
+
+    std::vector<double> numerator(tf.numerator.begin(), tf.numerator.end());
+    std::vector<double> denominator(tf.denominator.begin(), tf.denominator.end());
+    std::vector<std::complex<double>> zeros, poles;
+    const double inverseLeadingA = DSP::polyroots(numerator, zeros);
+    const double inverseLeadingB = DSP::polyroots(denominator, poles);
+    const double gain = inverseLeadingB / inverseLeadingA;
+
+    DSP::zp2sos(&pendingSections[0][0], sampleRate * oversampling, warpFrequency, zeros, poles,
+                gain);
+    dryGain = EqualiserNetwork::flatGain;
+    sectionsPending = true;
+}
+
+void ReferenceTarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock,
+                                       int newNumInputChannels, int newNumOutputChannels)
+{
+    const bool settingsChanged =
+        newSampleRate != sampleRate || newSamplesPerBlock != samplesPerBlock ||
+        newNumInputChannels != numInputChannels || newNumOutputChannels != numOutputChannels;
+    if (settingsChanged)
+    {
+        BaseDsp::prepareToPlay(newSampleRate, newSamplesPerBlock, newNumInputChannels,
+                               newNumOutputChannels);
+        smoothedCount = 3;
+        smoothingCoefficient = 1.0 - std::exp(-1.0 / (fadeSeconds * sampleRate));
+        oversampling = Oversampling::factorFor(sampleRate);
+        Oversampling::designUpsampler(oversampling, upsamplingTaps);
+        Oversampling::designDownsampler(oversampling, downsamplingTaps);
+        crossfadeIncrement = 1.0 / (fadeSeconds * sampleRate * oversampling);
+
+        const int channels =
+            std::clamp(std::min(numInputChannels, numOutputChannels), 0, maxChannels);
+        DSP::reallocate(upsamplerHistory, channels, Oversampling::tapsPerPhase);
+        DSP::reallocate(downsamplerHistory, channels, 32 * oversampling + 1);
+        DSP::reallocate(dryDelay, channels, fixedLatency);
+
+        designFixedFilters();
+        applyDefaultParameters();
+    }
+
+    for (int k = 0; k < 3; ++k)
+        smoothedValue[k] = smoothedTarget[k];
+    clearSignalState();
+    std::memcpy(outgoingSections, pendingSections, sizeof(pendingSections));
+    std::memcpy(incomingSections, pendingSections, sizeof(pendingSections));
+    crossfadePosition = 1.0;
+    sectionsPending = true;
+}
+
+void ReferenceTarvelDsp::designFixedFilters()
+{
+    const double oversampledRate = sampleRate * oversampling;
+    FixedFilters::designCoupling(oversampledRate, couplingFilter);
+    FixedFilters::designOutputHighPass(oversampledRate, outputHighPass);
+
+    // The quiescent outputs of our own tables: what the first stage gives at rest, and what
+    // the third stage gives when the second stage idles.
+    triodeBias = DSP::tubeLookup(TarvelTRIODE1, 0.0);
+    pentodeBias = DSP::tubeLookup(TarvelPENTODE, DSP::tubeLookup(TarvelTRIODE2, 0.0));
+}
+
+void ReferenceTarvelDsp::clearSignalState()
+{
+    upsamplerHistory->clear();
+    downsamplerHistory->clear();
+    dryDelay->clear();
+    std::memset(outgoingState, 0, sizeof(outgoingState));
+    std::memset(incomingState, 0, sizeof(incomingState));
+    std::memset(couplingState, 0, sizeof(couplingState));
+    std::memset(outputHighPassState, 0, sizeof(outputHighPassState));
+}
+
+void ReferenceTarvelDsp::clearChannelWetState(int channel)
+{
+    upsamplerHistory->clearChannel(channel);
+    downsamplerHistory->clearChannel(channel);
+    for (int s = 0; s < numSections; ++s)
+        for (int k = 0; k < 2; ++k)
+            outgoingState[s][channel][k] = incomingState[s][channel][k] = 0.0;
+    couplingState[channel][0] = couplingState[channel][1] = 0.0;
+    outputHighPassState[channel] = 0.0;
+}
+
+bool ReferenceTarvelDsp::equaliserStateFinite(int channel) const
+{
+    for (int s = 0; s < numSections; ++s)
+        for (int k = 0; k < 2; ++k)
+            if (!std::isfinite(outgoingState[s][channel][k]) ||
+                !std::isfinite(incomingState[s][channel][k]))
+                return false;
+    return true;
+}
+
+int ReferenceTarvelDsp::numProcessedChannels() const
+{
+    return std::min({numInputChannels, numOutputChannels, dryDelay->numChannels});
+}
+
+void ReferenceTarvelDsp::upsample(int channel, double x, double* phases)
+{
+    upsamplerHistory->store(channel, x);
+    const double* newest = upsamplerHistory->newest(channel);
+    for (int p = 0; p < oversampling; ++p)
+    {
+        double sum = 0.0;
+        for (int j = 0; j < Oversampling::tapsPerPhase; ++j)
+            sum += upsamplingTaps[p][j] * newest[-j];
+        phases[p] = sum;
+    }
+    upsamplerHistory->advance(channel);
+}
+
+double ReferenceTarvelDsp::decimate(int channel, const double* phases)
+{
+    DSP::CircularBuffer& history = *downsamplerHistory;
+    const int order = 32 * oversampling;
+    // The slot at writeIndex + length holds the oldest sample and writeIndex + length - 1 the
+    // newest, so tap 0 meets the sample about to be overwritten.
+    const double* oldest =
+        history.data[channel].data() + history.writeIndex[channel] + history.length;
+    double y = 0.0;
+    for (int k = 0; k <= order; ++k)
+        y += downsamplingTaps[k] * oldest[-k];
+    for (int p = 0; p < oversampling; ++p)
+        history.push(channel, phases[p]);
+    return y;
+}
+
+void ReferenceTarvelDsp::advanceCrossfade()
+{
+    crossfadePosition = std::min(crossfadePosition + crossfadeIncrement, 1.0);
+    if (crossfadePosition == 1.0 && sectionsPending)
+    {
+        sectionsPending = false;
+        crossfadePosition = 0.0;
+        std::memcpy(outgoingSections, incomingSections, sizeof(incomingSections));
+        std::memcpy(incomingSections, pendingSections, sizeof(pendingSections));
+        std::memcpy(outgoingState, incomingState, sizeof(incomingState));
+        std::memset(incomingState, 0, sizeof(incomingState));
+    }
+}
+
+double ReferenceTarvelDsp::wetChain(double sample, int channel)
+{
+    const double x = sample * inputScale;
+
+    double yA = x, yB = x;
+    for (int s = 0; s < numSections; ++s)
+    {
+        yA = DSP::runSection(outgoingSections[s], outgoingState[s][channel], yA);
+        yB = DSP::runSection(incomingSections[s], incomingState[s][channel], yB);
+    }
+    const double eq = yA + (yB - yA) * crossfadePosition;
+    const double plain = x * dryGain;
+    const double m = plain + (eq - plain) * smoothedValue[EqIn];
+
+    const double t1 = DSP::tubeLookup(TarvelTRIODE1, m * firstStageDrive) - triodeBias;
+    const double c1 = DSP::runSection(couplingFilter, couplingState[channel], t1);
+    const double t2 = DSP::tubeLookup(TarvelTRIODE2, c1);
+    const double t3 = DSP::tubeLookup(TarvelPENTODE, t2) - pentodeBias;
+
+    double& z = outputHighPassState[channel];
+    const double o = outputHighPass[DSP::B0] * t3 + z;
+    z = outputHighPass[DSP::B1] * t3 - outputHighPass[DSP::A1] * o;
+    return o * outputScale;
+}
+
+template <typename Sample>
+void ReferenceTarvelDsp::process(int numSamples, const Sample* const* inputs,
+                                 Sample* const* outputs)
+{
+    const int channels = numProcessedChannels();
+    double dry[maxChannels];
+    double phases[maxChannels][Oversampling::maxFactor];
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        for (int k = 0; k < 3; ++k)
+            smoothedValue[k] += (smoothedTarget[k] - smoothedValue[k]) * smoothingCoefficient;
+
+        for (int c = 0; c < channels; ++c)
+        {
+            const double x = static_cast<double>(inputs[c][n]);
+            dry[c] = dryDelay->delayed(c);
+            dryDelay->push(c, x);
+            upsample(c, x, phases[c]);
+        }
+
+        for (int p = 0; p < oversampling; ++p)
+        {
+            advanceCrossfade();
+            for (int c = 0; c < channels; ++c)
+                phases[c][p] = wetChain(phases[c][p], c);
+        }
+
+        for (int c = 0; c < channels; ++c)
+        {
+            double wet = decimate(c, phases[c]) * smoothedValue[OutputGain] * wetMakeup;
+            // A non-finite sample would stay in the filters' state for good and silence the
+            // track; drop the wet path's memory so it recovers as soon as the input does. The
+            // tube lookups turn a NaN into an end of the curve, so the equaliser's state is
+            // where it shows.
+            if (!std::isfinite(wet) || !equaliserStateFinite(c))
+            {
+                clearChannelWetState(c);
+                wet = 0.0;
+            }
+            const double out = dry[c] + (wet - dry[c]) * smoothedValue[Power];
+            outputs[c][n] = static_cast<Sample>(out);
+        }
+    }
+}
+
+template <typename Sample>
+void ReferenceTarvelDsp::processBypassed(int numSamples, const Sample* const* inputs,
+                                         Sample* const* outputs)
+{
+    const int channels = numProcessedChannels();
+    for (int n = 0; n < numSamples; ++n)
+        for (int c = 0; c < channels; ++c)
+        {
+            const double x = static_cast<double>(inputs[c][n]);
+            const double delayed = dryDelay->delayed(c);
+            dryDelay->push(c, x);
+            outputs[c][n] = static_cast<Sample>(delayed);
+        }
+}
+
+void ReferenceTarvelDsp::processFloat(int numSamples, const float* const* inputs,
+                                      float* const* outputs)
+{
+    process(numSamples, inputs, outputs);
+}
+
+void ReferenceTarvelDsp::processDouble(int numSamples, const double* const* inputs,
+                                       double* const* outputs)
+{
+    process(numSamples, inputs, outputs);
+}
+
+void ReferenceTarvelDsp::processBypassedFloat(int numSamples, const float* const* inputs,
+                                              float* const* outputs)
+{
+    processBypassed(numSamples, inputs, outputs);
+}
+
+void ReferenceTarvelDsp::processBypassedDouble(int numSamples, const double* const* inputs,
+                                               double* const* outputs)
+{
+    processBypassed(numSamples, inputs, outputs);
+}
+
+} // namespace QBK
