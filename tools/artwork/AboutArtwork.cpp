@@ -82,7 +82,7 @@ void paintCredits(juce::Graphics& g, const Engraving& engraving)
 void paintVersionStrip(juce::Graphics& g)
 {
     // The editor lays a one-line label here; keep it dark and quiet so light text reads.
-    const auto strip = juce::Rectangle<float>(1128.0f, 9.0f, 144.0f, 26.0f);
+    const auto strip = juce::Rectangle<float>(1132.0f, 10.0f, 134.0f, 24.0f);
     g.setColour(juce::Colours::black.withAlpha(0.45f));
     g.fillRoundedRectangle(strip, 3.0f);
     g.setColour(Palette::aboutInk.withAlpha(0.18f));
