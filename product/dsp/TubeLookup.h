@@ -20,7 +20,7 @@ inline double tubeLookup(const double* table, double x) noexcept
     constexpr double lastPoint = static_cast<double>(tubeCurvePoints - 1);
     constexpr int lastInterval = tubeCurvePoints - 2;
 
-    // p > 0 exactly when t > 0, and p >= 2047 when t > 1, so clamping p is the document's clamp
+    // p > 0 exactly when t > 0, and p >= 2047 when t > 1, so clamping p is the same as clamping t
     // on t. Written in the operand order of maxsd / minsd so that it compiles without branches;
     // a NaN fails p > 0 and becomes 0.
     const double t = x * table[0] + 0.5;
