@@ -154,16 +154,19 @@ void paintNameplate(juce::Graphics& g, const Engraving& engraving)
 
 void paintVents(juce::Graphics& g)
 {
-    // Cooling slots over the valve compartment.
+    // Cooling slots over the valve compartment: a lit lower lip, a shadowed upper wall and the
+    // dark inside of the case.
     for (auto i = 0; i < 5; ++i)
     {
         const auto slot = juce::Rectangle<float>(1204.0f + float(i) * 11.0f, 86.0f, 4.5f, 74.0f);
-        g.setColour(juce::Colours::white.withAlpha(0.2f));
+        g.setColour(juce::Colours::white.withAlpha(0.22f));
         g.fillRoundedRectangle(slot.translated(0.0f, 0.8f), 2.2f);
-        g.setColour(juce::Colour(0xff0c0e10));
+        juce::ColourGradient depth(juce::Colour(0xff030405), slot.getX(), slot.getY(),
+                                   juce::Colour(0xff20262b), slot.getX(), slot.getBottom(), false);
+        g.setGradientFill(depth);
         g.fillRoundedRectangle(slot, 2.2f);
-        g.setColour(juce::Colours::black);
-        g.fillRoundedRectangle(slot.reduced(0.8f).withTrimmedTop(1.0f), 1.6f);
+        g.setColour(juce::Colours::black.withAlpha(0.6f));
+        g.fillRoundedRectangle(slot.withHeight(3.0f), 1.5f);
     }
 }
 
