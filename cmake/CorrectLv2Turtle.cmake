@@ -1,5 +1,5 @@
 # Corrects the dsp.ttl that JUCE's juce_lv2_helper generates for an LV2 bundle.
-# Run as a script:  cmake -DTURTLE=<bundle>/dsp.ttl -P Lv2ScalePoints.cmake
+# Run as a script:  cmake -DTURTLE=<bundle>/dsp.ttl -P CorrectLv2Turtle.cmake
 #
 # JUCE 7.0.5 declares a choice parameter's range as its entry indices (0 .. N-1) but writes each
 # scale point's rdf:value normalised (index / (N-1)). A host that picks a labelled scale point
@@ -10,12 +10,16 @@
 # The maker's address is written as a bare <name@host> IRI, which Turtle readers resolve as a
 # relative file path inside the bundle; foaf:mbox wants a mailto: IRI.
 #
+# The wrapper declares every effect as a plain lv2:Plugin. With -DPLUGIN_CLASS=lv2:EQPlugin (or
+# any other class) the plug-in also gets that class, so hosts file it where the VST3 category
+# already puts it.
+#
 # Both corrections are idempotent, so running the step again on a fixed file changes nothing.
 
 cmake_minimum_required(VERSION 3.22)
 
 if(NOT DEFINED TURTLE OR NOT EXISTS "${TURTLE}")
-    message(FATAL_ERROR "Lv2ScalePoints: no generated Turtle at '${TURTLE}'")
+    message(FATAL_ERROR "CorrectLv2Turtle: no generated Turtle at '${TURTLE}'")
 endif()
 
 file(READ "${TURTLE}" original)
@@ -53,7 +57,7 @@ while(TRUE)
     string(SUBSTRING "${rest}" ${afterValue} -1 rest)
     string(REGEX MATCH "^[-+0-9.eE]+" oldValue "${rest}")
     if(oldValue STREQUAL "")
-        message(FATAL_ERROR "Lv2ScalePoints: rdf:value without a number in '${TURTLE}'")
+        message(FATAL_ERROR "CorrectLv2Turtle: rdf:value without a number in '${TURTLE}'")
     endif()
     string(LENGTH "${oldValue}" oldValueLength)
     string(SUBSTRING "${rest}" ${oldValueLength} -1 rest)
@@ -64,7 +68,11 @@ endwhile()
 
 string(REGEX REPLACE "foaf:mbox <([^:>]+@[^>]+)>" "foaf:mbox <mailto:\\1>" corrected "${corrected}")
 
+if(DEFINED PLUGIN_CLASS AND NOT PLUGIN_CLASS STREQUAL "")
+    string(REPLACE "\ta lv2:Plugin ;" "\ta lv2:Plugin , ${PLUGIN_CLASS} ;" corrected "${corrected}")
+endif()
+
 if(NOT corrected STREQUAL original)
     file(WRITE "${TURTLE}" "${corrected}")
 endif()
-message(STATUS "Lv2ScalePoints: ${numRewritten} scale point values in ${TURTLE}")
+message(STATUS "CorrectLv2Turtle: ${numRewritten} scale point values in ${TURTLE}")

@@ -1,11 +1,12 @@
 # Included at the end of product/plugin/CMakeLists.txt, after juce_add_plugin has attached the
 # juce_lv2_helper step to Tarvel_LV2. POST_BUILD commands of a target run in the order they were
-# added, so this one always sees the freshly generated dsp.ttl (see Lv2ScalePoints.cmake for what
+# added, so this one always sees the freshly generated dsp.ttl (see CorrectLv2Turtle.cmake for what
 # it corrects and why).
 if(TARGET Tarvel_LV2)
     add_custom_command(TARGET Tarvel_LV2 POST_BUILD
         COMMAND "${CMAKE_COMMAND}" "-DTURTLE=$<TARGET_FILE_DIR:Tarvel_LV2>/dsp.ttl"
-                -P "${CMAKE_CURRENT_LIST_DIR}/Lv2ScalePoints.cmake"
-        COMMENT "Correcting the scale points of the generated LV2 Turtle"
+                -DPLUGIN_CLASS=lv2:EQPlugin
+                -P "${CMAKE_CURRENT_LIST_DIR}/CorrectLv2Turtle.cmake"
+        COMMENT "Correcting the generated LV2 Turtle"
         VERBATIM)
 endif()

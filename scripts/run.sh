@@ -5,4 +5,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVEL_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
+"$root/scripts/install-plugins.sh"
 "$build/bench/tarvel-bench" --benchmark_filter='48000Hz/stereo|setEQparams'
