@@ -7,6 +7,10 @@
 
 #include <emmintrin.h>
 
+// Every helper is inlined: a call would make the caller spill its vector registers, the
+// filters' states among them.
+#define KERNEL_INLINE inline __attribute__((always_inline))
+
 namespace QBK::WetPath
 {
 namespace
@@ -19,70 +23,79 @@ struct Quad
     __m128d lo, hi;
 };
 
-inline Pair pairLoad(const double* p)
+KERNEL_INLINE Pair pairLoad(const double* p)
 {
     return _mm_loadu_pd(p);
 }
-inline void pairStore(double* p, Pair v)
+KERNEL_INLINE void pairStore(double* p, Pair v)
 {
     _mm_storeu_pd(p, v);
 }
-inline Pair splat(double x)
+KERNEL_INLINE Pair splat(double x)
 {
     return _mm_set1_pd(x);
 }
-inline Pair mulAdd(Pair a, Pair b, Pair c)
+KERNEL_INLINE Pair mulAdd(Pair a, Pair b, Pair c)
 {
     return _mm_add_pd(_mm_mul_pd(a, b), c);
 }
-inline Pair negMulAdd(Pair a, Pair b, Pair c)
+KERNEL_INLINE Pair negMulAdd(Pair a, Pair b, Pair c)
 {
     return _mm_sub_pd(c, _mm_mul_pd(a, b));
 }
+// -(a * b) - c
+KERNEL_INLINE Pair negMulSub(Pair a, Pair b, Pair c)
+{
+    return _mm_sub_pd(_mm_setzero_pd(), _mm_add_pd(_mm_mul_pd(a, b), c));
+}
 // (a > b) ? a : b lane by lane, so a NaN in `a` gives `b`.
-inline Pair greaterOr(Pair a, Pair b)
+KERNEL_INLINE Pair greaterOr(Pair a, Pair b)
 {
     return _mm_max_pd(a, b);
 }
 // (a < b) ? a : b lane by lane.
-inline Pair lessOr(Pair a, Pair b)
+KERNEL_INLINE Pair lessOr(Pair a, Pair b)
 {
     return _mm_min_pd(a, b);
 }
 
-inline Quad quadZero()
+KERNEL_INLINE Quad quadZero()
 {
     return {_mm_setzero_pd(), _mm_setzero_pd()};
 }
-inline Quad quadLoad(const double* p)
+KERNEL_INLINE Quad quadLoad(const double* p)
 {
     return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)};
 }
-inline Quad quadBroadcastPair(const double* p)
+KERNEL_INLINE Quad quadBroadcastPair(const double* p)
 {
     const Pair v = _mm_loadu_pd(p);
     return {v, v};
 }
-inline void quadStore(double* p, Quad v)
+KERNEL_INLINE void quadStore(double* p, Quad v)
 {
     _mm_storeu_pd(p, v.lo);
     _mm_storeu_pd(p + 2, v.hi);
 }
-inline Quad mulAdd(Quad a, Quad b, Quad c)
+KERNEL_INLINE Quad mulAdd(Quad a, Quad b, Quad c)
 {
     return {mulAdd(a.lo, b.lo, c.lo), mulAdd(a.hi, b.hi, c.hi)};
 }
-inline Pair lowHalf(Quad v)
+KERNEL_INLINE Quad quadAdd(Quad a, Quad b)
+{
+    return {_mm_add_pd(a.lo, b.lo), _mm_add_pd(a.hi, b.hi)};
+}
+KERNEL_INLINE Pair lowHalf(Quad v)
 {
     return v.lo;
 }
-inline Pair sumOfHalves(Quad v)
+KERNEL_INLINE Pair sumOfHalves(Quad v)
 {
     return _mm_add_pd(v.lo, v.hi);
 }
 
 // value[i] + slope[i] * (p - i), i = trunc(p), for a position p already inside the curve.
-inline Pair interpolate(const TubeCurve& curve, Pair position)
+KERNEL_INLINE Pair interpolate(const TubeCurve& curve, Pair position)
 {
     const __m128i index = _mm_cvttpd_epi32(position);
     const Pair fraction = _mm_sub_pd(position, _mm_cvtepi32_pd(index));

@@ -5,7 +5,6 @@
 #include "PolyRoots.h"
 #include "ScopedFlushToZero.h"
 #include "TarvelTubeTables.h"
-#include "TubeCurves.h"
 #include "TubeLookup.h"
 #include "WetPathSetup.h"
 #include "Zp2Sos.h"
@@ -37,7 +36,6 @@ TarvelDsp::TarvelDsp(BaseProcessor* owner)
       dryDelay(std::make_unique<DSP::CircularBuffer>())
 {
     latency = fixedLatency;
-    WetPath::tubeCurves(); // built here, never on the audio thread
     const WetPath::KernelSet* fastest = WetPath::avx2FmaKernels();
     kernels = fastest ? fastest : &WetPath::baselineKernels();
     applyDefaultParameters();

@@ -5,10 +5,9 @@ namespace QBK::WetPath
 
 namespace
 {
-constexpr int last = tubeCurvePoints - 1;
-
 template <typename Map> void fill(TubeCurve& curve, const double* table, Map map)
 {
+    constexpr int last = tubeCurvePoints - 1;
     const double* points = table + 1;
     for (int k = 0; k < tubeCurvePoints; ++k)
         curve.value[k] = map(points[k]);
@@ -16,23 +15,13 @@ template <typename Map> void fill(TubeCurve& curve, const double* table, Map map
         curve.slope[k] = curve.value[k + 1] - curve.value[k];
     curve.slope[last] = 0.0;
 }
-
-TubeCurves build()
-{
-    TubeCurves curves{};
-    const auto same = [](double v) { return v; };
-    fill(curves.firstTriode, TarvelTRIODE1, same);
-    fill(curves.pentode, TarvelPENTODE, same);
-    fill(curves.secondTriode, TarvelTRIODE2,
-         [](double v) { return curvePosition(TarvelPENTODE, v); });
-    return curves;
-}
 } // namespace
 
-const TubeCurves& tubeCurves()
+void buildCurves(TubeCurves& curves, double firstGain, double thirdGain)
 {
-    static const TubeCurves curves = build();
-    return curves;
+    fill(curves.first, TarvelTRIODE1, [firstGain](double v) { return firstGain * v; });
+    fill(curves.second, TarvelTRIODE2, [](double v) { return curvePosition(TarvelPENTODE, v); });
+    fill(curves.third, TarvelPENTODE, [thirdGain](double v) { return thirdGain * v; });
 }
 
 } // namespace QBK::WetPath

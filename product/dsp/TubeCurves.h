@@ -6,28 +6,30 @@ namespace QBK::WetPath
 {
 
 // A tube table laid out for the wet path's lookup: the curve value and the step to the next
-// point, side by side in separate arrays so that one index reads both. The lookup at curve
-// position p (0 ... 2047) is value[i] + slope[i] * (p - i) with i = trunc(p), the same
-// arithmetic as the plain tube lookup; slope[2047] is 0, so the top end needs no clamp of i.
+// point, in separate arrays so that one index reads both. The lookup at curve position p
+// (0 ... 2047) is value[i] + slope[i] * (p - i) with i = trunc(p), the same arithmetic as the
+// plain tube lookup; slope[2047] is 0, so the top end needs no clamp of i.
 struct TubeCurve
 {
     alignas(64) double value[tubeCurvePoints];
     alignas(64) double slope[tubeCurvePoints];
 };
 
+// The three stages as the wet path reads them. Each curve may carry the gain of the linear
+// filter that follows it (lookups are linear in the table values), which saves that filter a
+// multiplication per sample.
 struct TubeCurves
 {
-    TubeCurve firstTriode;
-    // The second stage's output, already mapped to a curve position of the pentode table (its
-    // input scaling folded into the values): it feeds the third lookup directly, without a
-    // clamp, because the triode's outputs (4.7 ... 320) all lie inside the pentode's input range
+    TubeCurve first;
+    // The second stage's output, mapped to a curve position of the pentode table (its input
+    // scaling folded into the values): it feeds the third lookup directly, without a clamp,
+    // because the triode's outputs (4.7 ... 320) all lie inside the pentode's input range
     // (-320 ... 320).
-    TubeCurve secondTriode;
-    TubeCurve pentode;
+    TubeCurve second;
+    TubeCurve third;
 };
 
-// Built on first use; the engine asks for it when it is constructed, off the audio thread.
-const TubeCurves& tubeCurves();
+void buildCurves(TubeCurves& curves, double firstGain, double thirdGain);
 
 // Curve position of input x on a table: 2047 * (x * scale + 0.5), before clamping.
 inline double curvePosition(const double* table, double x)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TubeCurves.h"
+
 #include <cstdint>
 
 // The wet path's inner loops, run over a chunk of host samples for two channels side by side
@@ -37,11 +39,16 @@ struct Setup
     // the chain's output gain; quad q holds taps 2q and 2q + 1, each twice.
     alignas(64) double decimationQuads[maxDecimationQuads][4] = {};
     int decimationQuadCount = 0;
-    double coupling[5] = {};       // b0, b1, a1, b2, a2
-    double highPass[3] = {};       // b0, b1, a1
-    double firstStageScale = 0.0;  // equaliser output to the first table's curve position
-    double secondStageScale = 0.0; // coupling output to the second table's curve position
-    // Rest outputs of the first and third stage as this kernel set computes them, so that
+    // Equaliser output (before the sections' gain, see Crossfade) to the first curve position.
+    double firstStageScale = 0.0;
+    // The coupling filter with its b0 pulled out: b1 / b0, a1, b2 / b0, a2. Its b0 and the
+    // second stage's input scale live in the first curve, so the filter's output is already
+    // the second curve's position (less 1023.5).
+    double coupling[4] = {};
+    // The output high-pass's a1; its b0 lives in the third curve, and b1 = -b0.
+    double highPassFeedback = 0.0;
+    TubeCurves curves;
+    // Rest outputs of the first and third curve as this kernel set computes them, so that
     // silence in stays exactly zero.
     double triodeBias = 0.0;
     double pentodeBias = 0.0;
@@ -58,7 +65,9 @@ struct Crossfade
     double pendingSections[numSections][5] = {};
 };
 
-// The filter state of two channels, lane by lane.
+// The filter state of two channels, lane by lane, in the kernels' own scaling: each equaliser
+// section's state divided by its b0 (the sections run normalised), the coupling filter's scaled
+// like its output (see Setup).
 struct PairState
 {
     alignas(16) double outgoing[numSections][2][2] = {}; // [section][s1, s2][lane]

@@ -6,7 +6,6 @@
 // grouped (one or several host samples at a time, any chunk length), so the result does not
 // depend on the host's block size.
 
-#include "TubeCurves.h"
 #include "WetPathKernels.h"
 
 namespace QBK::WetPath
@@ -30,7 +29,7 @@ enum SectionCoefficient
 // Interpolator: per host sample, every phase of both lanes from the last 33 inputs. The quads
 // hold two phases of the two lanes each, so one broadcast input feeds every phase.
 
-inline Quad tapQuad(const Setup& setup, int tap, int half)
+KERNEL_INLINE Quad tapQuad(const Setup& setup, int tap, int half)
 {
     return quadLoad(setup.upsamplingQuads[tap][half]);
 }
@@ -52,6 +51,7 @@ template <int Factor> inline void storePhases(double* out, Quad phases01, Quad p
 template <int Factor> inline void upsampleOne(const Setup& setup, const double* newest, double* out)
 {
     Quad p01 = quadZero(), p23 = quadZero();
+#pragma GCC unroll 33
     for (int j = 0; j < upsamplingTaps; ++j)
     {
         const Quad x = quadBroadcastPair(newest - 2 * j);
@@ -62,35 +62,35 @@ template <int Factor> inline void upsampleOne(const Setup& setup, const double* 
     storePhases<Factor>(out, p01, p23);
 }
 
-// Two host samples at once: every input older than the second one meets both, one tap apart,
-// so each broadcast serves twice. Each output still adds its taps in order 0 ... 32.
-template <int Factor> inline void upsampleTwo(const Setup& setup, const double* newest, double* out)
+// Several host samples at once: an input meets each of them one tap further along, so each
+// broadcast serves all of them, and their sums form independent chains that keep the
+// multiply-add units busy. Each output still adds its taps in order 0 ... 32, starting from 0,
+// exactly as upsampleOne does.
+template <int Factor, int Block>
+KERNEL_INLINE void upsampleBlock(const Setup& setup, const double* newest, double* out)
 {
-    const Quad next = quadBroadcastPair(newest + 2);
-    Quad a01 = quadZero(), a23 = quadZero();
-    Quad b01 = mulAdd(next, tapQuad(setup, 0, 0), quadZero());
-    Quad b23 = quadZero();
-    if constexpr (Factor == 4)
-        b23 = mulAdd(next, tapQuad(setup, 0, 1), quadZero());
-
-    for (int j = 0; j < upsamplingTaps - 1; ++j)
+    Quad p01[Block], p23[Block];
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        p01[b] = p23[b] = quadZero();
+#pragma GCC unroll 40
+    for (int j = 1 - Block; j < upsamplingTaps; ++j)
     {
         const Quad x = quadBroadcastPair(newest - 2 * j);
-        a01 = mulAdd(x, tapQuad(setup, j, 0), a01);
-        b01 = mulAdd(x, tapQuad(setup, j + 1, 0), b01);
-        if constexpr (Factor == 4)
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
         {
-            a23 = mulAdd(x, tapQuad(setup, j, 1), a23);
-            b23 = mulAdd(x, tapQuad(setup, j + 1, 1), b23);
+            const int tap = j + b;
+            if (tap < 0 || tap >= upsamplingTaps)
+                continue;
+            p01[b] = mulAdd(x, tapQuad(setup, tap, 0), p01[b]);
+            if constexpr (Factor == 4)
+                p23[b] = mulAdd(x, tapQuad(setup, tap, 1), p23[b]);
         }
     }
-    const Quad oldest = quadBroadcastPair(newest - 2 * (upsamplingTaps - 1));
-    a01 = mulAdd(oldest, tapQuad(setup, upsamplingTaps - 1, 0), a01);
-    if constexpr (Factor == 4)
-        a23 = mulAdd(oldest, tapQuad(setup, upsamplingTaps - 1, 1), a23);
-
-    storePhases<Factor>(out, a01, a23);
-    storePhases<Factor>(out + 2 * Factor, b01, b23);
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        storePhases<Factor>(out + 2 * Factor * b, p01[b], p23[b]);
 }
 
 template <int Factor>
@@ -98,9 +98,9 @@ void upsampleWith(const Setup& setup, const double* input, int count, double* up
 {
     const double* newest = input + 2 * inputHistory;
     int i = 0;
-    for (; i + 1 < count; i += 2)
-        upsampleTwo<Factor>(setup, newest + 2 * i, upsampled + 2 * Factor * i);
-    if (i < count)
+    for (; i + 4 <= count; i += 4)
+        upsampleBlock<Factor, 4>(setup, newest + 2 * i, upsampled + 2 * Factor * i);
+    for (; i < count; ++i)
         upsampleOne<Factor>(setup, newest + 2 * i, upsampled + 2 * Factor * i);
 }
 
@@ -127,78 +127,50 @@ void upsample(const Setup& setup, const double* input, int count, double* upsamp
 
 template <int Factor> constexpr int decimationQuads = 16 * Factor + 1;
 
-inline Quad decimationQuad(const Setup& setup, int q)
+KERNEL_INLINE Quad decimationQuad(const Setup& setup, int q)
 {
     return quadLoad(setup.decimationQuads[q]);
 }
 
-// `window` points at the oldest pair of the output's window.
-template <int Factor> inline Pair decimateOne(const Setup& setup, const double* window)
+// `window` points at the oldest pair of the output's window. Even and odd quads go to two
+// sums, so that consecutive multiply-adds do not wait for each other.
+template <int Factor> KERNEL_INLINE Pair decimateOne(const Setup& setup, const double* window)
 {
-    Quad sum = quadZero();
+    Quad sum[2] = {quadZero(), quadZero()};
+#pragma GCC unroll 65
     for (int q = 0; q < decimationQuads<Factor>; ++q)
-        sum = mulAdd(quadLoad(window + 4 * q), decimationQuad(setup, q), sum);
-    return sumOfHalves(sum);
+        sum[q % 2] = mulAdd(quadLoad(window + 4 * q), decimationQuad(setup, q), sum[q % 2]);
+    return sumOfHalves(quadAdd(sum[0], sum[1]));
 }
 
-// Four host samples at once: their windows start `Factor` samples (Factor / 2 quads) apart, so
-// every load serves up to four outputs. Each output adds its quads in the order of
-// decimateOne.
-template <int Factor>
-inline void decimateFour(const Setup& setup, const double* window, double* out)
+// Several host samples at once: their windows start `Factor` samples (Factor / 2 quads) apart,
+// so every load serves several outputs. Each output adds its quads exactly as decimateOne
+// does.
+template <int Factor, int Block>
+KERNEL_INLINE void decimateBlock(const Setup& setup, const double* window, double* out)
 {
     constexpr int quads = decimationQuads<Factor>;
     constexpr int step = Factor / 2;
-    Quad s0 = quadZero(), s1 = quadZero(), s2 = quadZero(), s3 = quadZero();
-    int q = 0;
-    for (; q < step; ++q)
+    Quad sum[Block][2];
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        sum[b][0] = sum[b][1] = quadZero();
+#pragma GCC unroll 80
+    for (int q = 0; q < quads + (Block - 1) * step; ++q)
     {
         const Quad x = quadLoad(window + 4 * q);
-        s0 = mulAdd(x, decimationQuad(setup, q), s0);
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
+        {
+            const int k = q - b * step;
+            if (k < 0 || k >= quads)
+                continue;
+            sum[b][k % 2] = mulAdd(x, decimationQuad(setup, k), sum[b][k % 2]);
+        }
     }
-    for (; q < 2 * step; ++q)
-    {
-        const Quad x = quadLoad(window + 4 * q);
-        s0 = mulAdd(x, decimationQuad(setup, q), s0);
-        s1 = mulAdd(x, decimationQuad(setup, q - step), s1);
-    }
-    for (; q < 3 * step; ++q)
-    {
-        const Quad x = quadLoad(window + 4 * q);
-        s0 = mulAdd(x, decimationQuad(setup, q), s0);
-        s1 = mulAdd(x, decimationQuad(setup, q - step), s1);
-        s2 = mulAdd(x, decimationQuad(setup, q - 2 * step), s2);
-    }
-    for (; q < quads; ++q)
-    {
-        const Quad x = quadLoad(window + 4 * q);
-        s0 = mulAdd(x, decimationQuad(setup, q), s0);
-        s1 = mulAdd(x, decimationQuad(setup, q - step), s1);
-        s2 = mulAdd(x, decimationQuad(setup, q - 2 * step), s2);
-        s3 = mulAdd(x, decimationQuad(setup, q - 3 * step), s3);
-    }
-    for (; q < quads + step; ++q)
-    {
-        const Quad x = quadLoad(window + 4 * q);
-        s1 = mulAdd(x, decimationQuad(setup, q - step), s1);
-        s2 = mulAdd(x, decimationQuad(setup, q - 2 * step), s2);
-        s3 = mulAdd(x, decimationQuad(setup, q - 3 * step), s3);
-    }
-    for (; q < quads + 2 * step; ++q)
-    {
-        const Quad x = quadLoad(window + 4 * q);
-        s2 = mulAdd(x, decimationQuad(setup, q - 2 * step), s2);
-        s3 = mulAdd(x, decimationQuad(setup, q - 3 * step), s3);
-    }
-    for (; q < quads + 3 * step; ++q)
-    {
-        const Quad x = quadLoad(window + 4 * q);
-        s3 = mulAdd(x, decimationQuad(setup, q - 3 * step), s3);
-    }
-    pairStore(out, sumOfHalves(s0));
-    pairStore(out + 2, sumOfHalves(s1));
-    pairStore(out + 4, sumOfHalves(s2));
-    pairStore(out + 6, sumOfHalves(s3));
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        pairStore(out + 2 * b, sumOfHalves(quadAdd(sum[b][0], sum[b][1])));
 }
 
 template <int Factor>
@@ -206,8 +178,8 @@ void decimateWith(const Setup& setup, const double* history, int count, double* 
 {
     int i = 0;
     if constexpr (Factor >= 2)
-        for (; i + 3 < count; i += 4)
-            decimateFour<Factor>(setup, history + 2 * Factor * i, decimated + 2 * i);
+        for (; i + 4 <= count; i += 4)
+            decimateBlock<Factor, 4>(setup, history + 2 * Factor * i, decimated + 2 * i);
     for (; i < count; ++i)
         pairStore(decimated + 2 * i, decimateOne<Factor>(setup, history + 2 * Factor * i));
 }
@@ -229,11 +201,16 @@ void decimate(const Setup& setup, const double* history, int count, double* deci
 }
 
 // ---------------------------------------------------------------------------------------------
-// Equaliser and tube stages, one oversampled sample at a time (every filter here feeds back).
+// Equaliser and tube stages. Every filter here feeds back, so samples run in order; but the
+// three table lookups of one sample form a long chain, so the phases of a host sample go
+// through one stage after the other, which lets the lookups of different phases overlap.
 
+// A cascade with each section's b0 pulled out (y = x + s1, s1 = b1/b0 x - a1 y + s2,
+// s2 = b2/b0 x - a2 y): its output times `gain`, the product of the b0, is the cascade's.
 struct Cascade
 {
-    Pair c[numSections][5];
+    Pair c[numSections][4]; // b1 / b0, a1, b2 / b0, a2
+    double gain;
 };
 
 struct CascadeState
@@ -241,96 +218,103 @@ struct CascadeState
     Pair s[numSections][2];
 };
 
-inline void loadCascade(Cascade& cascade, const double (&sections)[numSections][5])
+KERNEL_INLINE void loadCascade(Cascade& cascade, const double (&sections)[numSections][5])
 {
+    cascade.gain = 1.0;
     for (int s = 0; s < numSections; ++s)
-        for (int k = 0; k < 5; ++k)
-            cascade.c[s][k] = splat(sections[s][k]);
+    {
+        const double* c = sections[s];
+        cascade.c[s][0] = splat(c[B1] / c[B0]);
+        cascade.c[s][1] = splat(c[A1]);
+        cascade.c[s][2] = splat(c[B2] / c[B0]);
+        cascade.c[s][3] = splat(c[A2]);
+        cascade.gain *= c[B0];
+    }
 }
 
-inline CascadeState loadState(const double (&state)[numSections][2][2])
+KERNEL_INLINE CascadeState loadState(const double (&state)[numSections][2][2])
 {
     CascadeState loaded;
+#pragma GCC unroll 3
     for (int s = 0; s < numSections; ++s)
         for (int k = 0; k < 2; ++k)
             loaded.s[s][k] = pairLoad(state[s][k]);
     return loaded;
 }
 
-inline void storeState(double (&state)[numSections][2][2], const CascadeState& stored)
+KERNEL_INLINE void storeState(double (&state)[numSections][2][2], const CascadeState& stored)
 {
     for (int s = 0; s < numSections; ++s)
         for (int k = 0; k < 2; ++k)
             pairStore(state[s][k], stored.s[s][k]);
 }
 
-inline CascadeState silentState()
+KERNEL_INLINE CascadeState silentState()
 {
     CascadeState silent;
+#pragma GCC unroll 3
     for (int s = 0; s < numSections; ++s)
         silent.s[s][0] = silent.s[s][1] = splat(0.0);
     return silent;
 }
 
-// Transposed direct form II: y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y.
-inline Pair runCascade(const Cascade& cascade, CascadeState& state, Pair x)
+KERNEL_INLINE Pair runCascade(const Cascade& cascade, CascadeState& state, Pair x)
 {
+#pragma GCC unroll 3
     for (int s = 0; s < numSections; ++s)
     {
         const Pair* c = cascade.c[s];
         Pair* z = state.s[s];
-        const Pair y = mulAdd(c[B0], x, z[0]);
-        z[0] = negMulAdd(c[A1], y, mulAdd(c[B1], x, z[1]));
-        z[1] = negMulAdd(c[A2], y, c[B2] * x);
+        const Pair y = x + z[0];
+        z[0] = negMulAdd(c[1], y, mulAdd(c[0], x, z[1]));
+        z[1] = negMulAdd(c[3], y, c[2] * x);
         x = y;
     }
     return x;
 }
 
+// The chunk's constants, one lane pair each.
 struct Stages
 {
-    Pair dryGain, firstStageScale, secondStageScale, centre, lastPoint, zero;
+    Pair dryGain, firstStageScale, centre, lastPoint, zero;
     Pair triodeBias, pentodeBias;
-    Pair coupling[5];
-    Pair highPass[3];
+    Pair coupling[4];
+    Pair highPassFeedback;
 };
 
-inline Stages makeStages(const Setup& setup, double dryGain)
+KERNEL_INLINE Stages makeStages(const Setup& setup, double dryGain)
 {
     Stages k;
     k.dryGain = splat(dryGain);
     k.firstStageScale = splat(setup.firstStageScale);
-    k.secondStageScale = splat(setup.secondStageScale);
     k.centre = splat(curveCentre);
     k.lastPoint = splat(lastCurvePoint);
     k.zero = splat(0.0);
     k.triodeBias = splat(setup.triodeBias);
     k.pentodeBias = splat(setup.pentodeBias);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 4; ++i)
         k.coupling[i] = splat(setup.coupling[i]);
-    for (int i = 0; i < 3; ++i)
-        k.highPass[i] = splat(setup.highPass[i]);
+    k.highPassFeedback = splat(setup.highPassFeedback);
     return k;
 }
 
 // A NaN position lands on point 0, like the plain lookup's clamp.
-inline Pair clampToCurve(const Stages& k, Pair position)
+KERNEL_INLINE Pair clampToCurve(const Stages& k, Pair position)
 {
     return lessOr(greaterOr(position, k.zero), k.lastPoint);
 }
 
-inline Pair firstStage(const Stages& k, const TubeCurves& curves, Pair input)
+// The first curve's output (scaled, see Setup) at a curve position.
+KERNEL_INLINE Pair firstStage(const Stages& k, const TubeCurves& curves, Pair position)
 {
-    return interpolate(curves.firstTriode,
-                       clampToCurve(k, mulAdd(input, k.firstStageScale, k.centre)));
+    return interpolate(curves.first, clampToCurve(k, position));
 }
 
-// The second and third stage: the second table's output is already a pentode curve position.
-inline Pair secondAndThirdStage(const Stages& k, const TubeCurves& curves, Pair input)
+// The third curve's output (scaled) from the coupling filter's output.
+KERNEL_INLINE Pair secondAndThirdStage(const Stages& k, const TubeCurves& curves, Pair coupled)
 {
-    const Pair pentodePosition = interpolate(
-        curves.secondTriode, clampToCurve(k, mulAdd(input, k.secondStageScale, k.centre)));
-    return interpolate(curves.pentode, pentodePosition);
+    const Pair pentodePosition = interpolate(curves.second, clampToCurve(k, coupled + k.centre));
+    return interpolate(curves.third, pentodePosition);
 }
 
 struct StageState
@@ -339,25 +323,35 @@ struct StageState
     Pair highPass;
 };
 
-// From the equalised sample to the output high-pass; x is the chain's (scaled) input.
-inline Pair runStages(const Stages& k, const TubeCurves& curves, StageState& z, Pair x, Pair eq,
-                      Pair eqIn)
+// First tube stage and the coupling filter: from a first-curve position to the coupled signal.
+KERNEL_INLINE Pair firstStageAndCoupling(const Stages& k, const TubeCurves& curves, StageState& z,
+                                         Pair position)
 {
-    const Pair plain = x * k.dryGain;
-    const Pair mixed = mulAdd(eq - plain, eqIn, plain);
-    const Pair t1 = firstStage(k, curves, mixed) - k.triodeBias;
+    const Pair t1 = firstStage(k, curves, position) - k.triodeBias;
+    const Pair c1 = t1 + z.coupling[0];
+    z.coupling[0] = negMulAdd(k.coupling[1], c1, mulAdd(k.coupling[0], t1, z.coupling[1]));
+    z.coupling[1] = negMulAdd(k.coupling[3], c1, k.coupling[2] * t1);
+    return c1;
+}
 
-    const Pair c1 = mulAdd(k.coupling[B0], t1, z.coupling[0]);
-    z.coupling[0] = negMulAdd(k.coupling[A1], c1, mulAdd(k.coupling[B1], t1, z.coupling[1]));
-    z.coupling[1] = negMulAdd(k.coupling[A2], c1, k.coupling[B2] * t1);
-
-    const Pair t3 = secondAndThirdStage(k, curves, c1) - k.pentodeBias;
-    const Pair out = mulAdd(k.highPass[0], t3, z.highPass);
-    z.highPass = negMulAdd(k.highPass[2], out, k.highPass[1] * t3);
+// Second and third tube stage and the output high-pass (b1 = -b0, b0 in the third curve).
+KERNEL_INLINE Pair secondStageToOutput(const Stages& k, const TubeCurves& curves, StageState& z,
+                                       Pair coupled)
+{
+    const Pair t3 = secondAndThirdStage(k, curves, coupled) - k.pentodeBias;
+    const Pair out = t3 + z.highPass;
+    z.highPass = negMulSub(k.highPassFeedback, out, t3);
     return out;
 }
 
-inline void copySections(double (&to)[numSections][5], const double (&from)[numSections][5])
+// The equaliser's output mixed with the unequalised path ("EQIn"), as a first-curve position.
+KERNEL_INLINE Pair mixedPosition(const Stages& k, Pair x, Pair eq, Pair eqIn)
+{
+    const Pair plain = x * k.dryGain;
+    return mulAdd(mulAdd(eq - plain, eqIn, plain), k.firstStageScale, k.centre);
+}
+
+KERNEL_INLINE void copySections(double (&to)[numSections][5], const double (&from)[numSections][5])
 {
     for (int s = 0; s < numSections; ++s)
         for (int k = 0; k < 5; ++k)
@@ -365,7 +359,7 @@ inline void copySections(double (&to)[numSections][5], const double (&from)[numS
 }
 
 // The fade's step for one oversampled sample; true when the pending sections take over.
-inline bool advanceFade(Crossfade& fade)
+KERNEL_INLINE bool advanceFade(Crossfade& fade)
 {
     const double next = fade.position + fade.increment;
     fade.position = 1.0 < next ? 1.0 : next;
@@ -378,67 +372,127 @@ inline bool advanceFade(Crossfade& fade)
     return true;
 }
 
+struct ShapeContext
+{
+    const Stages k;
+    const TubeCurves& curves;
+    Crossfade& fade;
+    Cascade incoming, outgoing;
+    CascadeState incomingState, outgoingState;
+    StageState z;
+};
+
+// How the equaliser runs during a chunk.
+enum class EqualiserMode
+{
+    Fading,  // both cascades, cross-faded
+    Mixed,   // the incoming cascade, mixed with the unequalised path by the "EQIn" glide
+    FullyIn, // the incoming cascade alone ("EQIn" settled at 1)
+};
+
+template <EqualiserMode mode>
+KERNEL_INLINE Pair equalisedPosition(ShapeContext& s, CascadeState& incomingState, Pair x,
+                                     Pair eqIn)
+{
+    if constexpr (mode == EqualiserMode::Fading)
+    {
+        if (advanceFade(s.fade))
+        {
+            loadCascade(s.outgoing, s.fade.outgoing);
+            loadCascade(s.incoming, s.fade.incoming);
+            s.outgoingState = incomingState;
+            incomingState = silentState();
+        }
+        const Pair a = runCascade(s.outgoing, s.outgoingState, x) * splat(s.outgoing.gain);
+        const Pair b = runCascade(s.incoming, incomingState, x) * splat(s.incoming.gain);
+        return mixedPosition(s.k, x, mulAdd(b - a, splat(s.fade.position), a), eqIn);
+    }
+    else if constexpr (mode == EqualiserMode::Mixed)
+    {
+        const Pair eq = runCascade(s.incoming, incomingState, x) * splat(s.incoming.gain);
+        return mixedPosition(s.k, x, eq, eqIn);
+    }
+    else
+    {
+        const Pair scale = splat(s.incoming.gain) * s.k.firstStageScale;
+        return mulAdd(runCascade(s.incoming, incomingState, x), scale, s.k.centre);
+    }
+}
+
+template <int Factor, EqualiserMode mode>
+KERNEL_INLINE void shapeHostSample(ShapeContext& s, CascadeState& incomingState, StageState& z,
+                                   const double* u, double* v, double eqIn)
+{
+    const Pair glide = splat(eqIn);
+    Pair position[Factor];
+#pragma GCC unroll 4
+    for (int p = 0; p < Factor; ++p)
+        position[p] = equalisedPosition<mode>(s, incomingState, pairLoad(u + 2 * p), glide);
+    Pair coupled[Factor];
+#pragma GCC unroll 4
+    for (int p = 0; p < Factor; ++p)
+        coupled[p] = firstStageAndCoupling(s.k, s.curves, z, position[p]);
+#pragma GCC unroll 4
+    for (int p = 0; p < Factor; ++p)
+        pairStore(v + 2 * p, secondStageToOutput(s.k, s.curves, z, coupled[p]));
+}
+
+// The states live in locals for the whole run: kept in the context, they would pass through
+// memory on every sample, and every filter's feedback would wait for it.
+template <int Factor, EqualiserMode mode>
+KERNEL_INLINE int shapeRun(ShapeContext& s, const ShapeJob& job, int from, int to)
+{
+    CascadeState incomingState = s.incomingState;
+    StageState z = s.z;
+    for (int i = from; i < to; ++i)
+        shapeHostSample<Factor, mode>(s, incomingState, z, job.upsampled + 2 * Factor * i,
+                                      job.shaped + 2 * Factor * i, job.eqIn[i]);
+    s.incomingState = incomingState;
+    s.z = z;
+    return to;
+}
+
+KERNEL_INLINE bool fadeRunning(const Crossfade& fade)
+{
+    return fade.position != 1.0 || fade.pending;
+}
+
 template <int Factor> bool shapeWith(const ShapeJob& job)
 {
-    const TubeCurves& curves = tubeCurves();
-    const Stages k = makeStages(*job.setup, job.dryGain);
-    Crossfade& fade = *job.fade;
+    const Setup& setup = *job.setup;
     PairState& state = *job.state;
-
-    Cascade incoming, outgoing;
-    loadCascade(incoming, fade.incoming);
-    loadCascade(outgoing, fade.outgoing);
-    CascadeState incomingState = loadState(state.incoming);
-    CascadeState outgoingState = loadState(state.outgoing);
-    StageState z{{pairLoad(state.coupling[0]), pairLoad(state.coupling[1])},
-                 pairLoad(state.highPass)};
-
-    const double* u = job.upsampled;
-    double* v = job.shaped;
-    int i = 0;
-    bool ranOutgoing = false;
+    ShapeContext s{makeStages(setup, job.dryGain), setup.curves, *job.fade, {}, {}, {}, {}, {}};
+    loadCascade(s.incoming, s.fade.incoming);
+    loadCascade(s.outgoing, s.fade.outgoing);
+    s.incomingState = loadState(state.incoming);
+    s.outgoingState = loadState(state.outgoing);
+    s.z = {{pairLoad(state.coupling[0]), pairLoad(state.coupling[1])}, pairLoad(state.highPass)};
 
     // While a fade runs (or is about to start) both cascades run, as the signal chain
-    // describes them.
-    for (; i < job.count && (fade.position != 1.0 || fade.pending); ++i)
+    // describes them; a host sample's phases all run that way.
+    int i = 0;
+    bool ranOutgoing = false;
+    while (i < job.count && fadeRunning(s.fade))
     {
+        i = shapeRun<Factor, EqualiserMode::Fading>(s, job, i, i + 1);
         ranOutgoing = true;
-        const Pair eqIn = splat(job.eqIn[i]);
-        for (int p = 0; p < Factor; ++p, u += 2, v += 2)
-        {
-            if (advanceFade(fade))
-            {
-                loadCascade(outgoing, fade.outgoing);
-                loadCascade(incoming, fade.incoming);
-                outgoingState = incomingState;
-                incomingState = silentState();
-            }
-            const Pair x = pairLoad(u);
-            const Pair a = runCascade(outgoing, outgoingState, x);
-            const Pair b = runCascade(incoming, incomingState, x);
-            const Pair eq = mulAdd(b - a, splat(fade.position), a);
-            pairStore(v, runStages(k, curves, z, x, eq, eqIn));
-        }
     }
 
     // Otherwise the outgoing cascade has weight 0 and its state is replaced at the next
     // hand-over: skip it. The output differs from running it only by rounding.
-    for (; i < job.count; ++i)
-    {
-        const Pair eqIn = splat(job.eqIn[i]);
-        for (int p = 0; p < Factor; ++p, u += 2, v += 2)
-        {
-            const Pair x = pairLoad(u);
-            const Pair eq = runCascade(incoming, incomingState, x);
-            pairStore(v, runStages(k, curves, z, x, eq, eqIn));
-        }
-    }
+    bool fullyIn = true;
+    for (int n = i; n < job.count; ++n)
+        fullyIn = fullyIn && job.eqIn[n] == 1.0;
+    if (fullyIn)
+        shapeRun<Factor, EqualiserMode::FullyIn>(s, job, i, job.count);
+    else
+        shapeRun<Factor, EqualiserMode::Mixed>(s, job, i, job.count);
 
-    storeState(state.incoming, incomingState);
-    storeState(state.outgoing, outgoingState);
-    pairStore(state.coupling[0], z.coupling[0]);
-    pairStore(state.coupling[1], z.coupling[1]);
-    pairStore(state.highPass, z.highPass);
+    storeState(state.incoming, s.incomingState);
+    storeState(state.outgoing, s.outgoingState);
+    pairStore(state.coupling[0], s.z.coupling[0]);
+    pairStore(state.coupling[1], s.z.coupling[1]);
+    pairStore(state.highPass, s.z.highPass);
     return ranOutgoing;
 }
 
@@ -455,18 +509,17 @@ bool shape(const ShapeJob& job)
     }
 }
 
-// The first stage's output at rest and the third stage's output when the second idles, by the
-// same arithmetic as the chain, so that subtracting them leaves exactly 0 for silence.
+// The first curve's output at rest and the third curve's output when the second stage idles,
+// by the same arithmetic as the chain, so that subtracting them leaves exactly 0 for silence.
 void computeBiases(Setup& setup)
 {
     setup.triodeBias = 0.0;
     setup.pentodeBias = 0.0;
     const Stages k = makeStages(setup, 0.0);
-    const TubeCurves& curves = tubeCurves();
     double rest[2];
-    pairStore(rest, firstStage(k, curves, k.zero));
+    pairStore(rest, firstStage(k, setup.curves, mulAdd(k.zero, k.firstStageScale, k.centre)));
     setup.triodeBias = rest[0];
-    pairStore(rest, secondAndThirdStage(k, curves, k.zero));
+    pairStore(rest, secondAndThirdStage(k, setup.curves, k.zero));
     setup.pentodeBias = rest[0];
 }
 

@@ -1,7 +1,6 @@
 #include "WetPathSetup.h"
 
 #include "TarvelTubeTables.h"
-#include "TubeCurves.h"
 
 namespace QBK::WetPath
 {
@@ -53,15 +52,26 @@ void configure(Setup& setup, int oversampling,
     setup.oversampling = oversampling;
     layOutUpsampler(setup, oversampling, upsamplingTaps, gains.input);
     layOutDecimator(setup, oversampling, downsamplingTaps, gains.output);
-    for (int k = 0; k < 5; ++k)
-        setup.coupling[k] = coupling[k];
-    for (int k = 0; k < 3; ++k)
-        setup.highPass[k] = highPass[k];
 
     // Curve position = 2047 * (x * scale + 0.5) = x * (2047 * scale) + 1023.5.
     const double lastPoint = static_cast<double>(tubeCurvePoints - 1);
     setup.firstStageScale = lastPoint * gains.firstStageDrive * TarvelTRIODE1[0];
-    setup.secondStageScale = lastPoint * TarvelTRIODE2[0];
+    const double secondStageScale = lastPoint * TarvelTRIODE2[0];
+
+    enum
+    {
+        B0,
+        B1,
+        A1,
+        B2,
+        A2
+    };
+    setup.coupling[0] = coupling[B1] / coupling[B0];
+    setup.coupling[1] = coupling[A1];
+    setup.coupling[2] = coupling[B2] / coupling[B0];
+    setup.coupling[3] = coupling[A2];
+    setup.highPassFeedback = highPass[A1];
+    buildCurves(setup.curves, secondStageScale * coupling[B0], highPass[B0]);
 }
 
 } // namespace QBK::WetPath
