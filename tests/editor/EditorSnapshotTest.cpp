@@ -39,20 +39,20 @@ TEST_F(EditorSnapshot, KnobsAreDrawnOverThePicture)
 {
     const auto lowBoost = juce::Rectangle<int>(359, 61, 110, 110);
     parameter("LowBoost").setValueNotifyingHost(0.0f);
-    const auto atZero = snapshot(1.0f).getClippedImage(lowBoost).createCopy();
+    const auto atZero = snapshot(1.0f).getClippedImage(lowBoost);
     parameter("LowBoost").setValueNotifyingHost(1.0f);
-    const auto atTen = snapshot(1.0f).getClippedImage(lowBoost).createCopy();
+    const auto atTen = snapshot(1.0f).getClippedImage(lowBoost);
     EXPECT_GT(EditorTest::countDifferentPixels(atZero, atTen), 200);
 }
 
 TEST_F(EditorSnapshot, AboutOverlayCoversThePictureOnlyWhenShown)
 {
     const auto picture = juce::Rectangle<int>(0, 0, 1280, 240);
-    const auto hidden = snapshot(1.0f).getClippedImage(picture).createCopy();
+    const auto hidden = snapshot(1.0f).getClippedImage(picture);
     click(editor->aboutButton);
     const auto shown = snapshot(1.0f);
     keep(shown, "editor-about.png");
-    EXPECT_GT(EditorTest::countDifferentPixels(hidden, shown.getClippedImage(picture).createCopy()),
+    EXPECT_GT(EditorTest::countDifferentPixels(hidden, shown.getClippedImage(picture)),
               1280 * 240 / 2);
     EXPECT_EQ(shown.getPixelAt(1270, 255), juce::Colours::black);
 }
