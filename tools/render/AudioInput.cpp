@@ -1,0 +1,94 @@
+#include "AudioInput.h"
+
+#include "UsageError.h"
+
+namespace QBK::Render
+{
+
+namespace
+{
+[[noreturn]] void reject(const juce::String& message)
+{
+    throw UsageError(message.toStdString());
+}
+
+void checkReadable(const juce::File& file)
+{
+    const juce::String path = file.getFullPathName();
+    if (file.isDirectory())
+        reject("input is a folder, not an audio file: " + path);
+    if (!file.existsAsFile())
+        reject("input file not found: " + path);
+    if (juce::FileInputStream stream(file); stream.failedToOpen())
+        reject("cannot read input file " + path + ": " + stream.getStatus().getErrorMessage());
+}
+
+std::unique_ptr<juce::AudioFormatReader> readerFor(const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    if (reader == nullptr)
+        reject("not an audio file tarvel-render can read (WAV, AIFF, FLAC, Ogg Vorbis): " +
+               file.getFullPathName());
+    return reader;
+}
+
+void checkLayout(const juce::File& file, const juce::AudioFormatReader& reader)
+{
+    const juce::String path = file.getFullPathName();
+    if (reader.numChannels < 1 ||
+        reader.numChannels > static_cast<unsigned>(AudioInput::maxChannels))
+        reject(path + " has " + juce::String(reader.numChannels) +
+               " channels; only mono and stereo files can be rendered");
+    if (reader.sampleRate < AudioInput::minSampleRate ||
+        reader.sampleRate > AudioInput::maxSampleRate)
+        reject(path + " has a sample rate of " + juce::String(reader.sampleRate, 0) +
+               " Hz; the supported rates are 22050 to 384000 Hz");
+}
+} // namespace
+
+AudioInput::~AudioInput() = default;
+
+std::unique_ptr<AudioInput> AudioInput::openFile(const juce::File& file)
+{
+    checkReadable(file);
+    auto reader = readerFor(file);
+    checkLayout(file, *reader);
+
+    std::unique_ptr<AudioInput> input(new AudioInput());
+    input->channels = static_cast<int>(reader->numChannels);
+    input->rate = reader->sampleRate;
+    input->length = reader->lengthInSamples;
+    input->bits = static_cast<int>(reader->bitsPerSample);
+    input->floatingPoint = reader->usesFloatingPointData;
+    input->displayName = file.getFileName();
+    input->sourceFile = file;
+    input->reader = std::move(reader);
+    return input;
+}
+
+std::unique_ptr<AudioInput> AudioInput::fromBuffer(juce::AudioBuffer<float> samples,
+                                                   double sampleRate, const juce::String& name)
+{
+    std::unique_ptr<AudioInput> input(new AudioInput());
+    input->channels = samples.getNumChannels();
+    input->rate = sampleRate;
+    input->length = samples.getNumSamples();
+    input->displayName = name;
+    input->memory = std::move(samples);
+    return input;
+}
+
+void AudioInput::read(juce::AudioBuffer<float>& destination, juce::int64 start, int numSamples)
+{
+    if (reader != nullptr)
+    {
+        reader->read(&destination, 0, numSamples, start, true, channels > 1);
+        return;
+    }
+    for (int c = 0; c < channels; ++c)
+        destination.copyFrom(c, 0, memory, c, static_cast<int>(start), numSamples);
+}
+
+} // namespace QBK::Render

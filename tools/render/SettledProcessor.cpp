@@ -1,0 +1,55 @@
+#include "SettledProcessor.h"
+
+#include "Settings.h"
+#include "TarvelProcessor.h"
+
+#include <stdexcept>
+
+namespace QBK::Render
+{
+
+namespace
+{
+void setChannelLayout(TarvelProcessor& processor, int numChannels)
+{
+    const auto channels = juce::AudioChannelSet::canonicalChannelSet(numChannels);
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(channels);
+    layout.outputBuses.add(channels);
+    if (!processor.setBusesLayout(layout))
+        throw std::runtime_error("the processor refuses " + std::to_string(numChannels) +
+                                 " channels");
+}
+
+template <typename Sample> void processEmptyBlock(TarvelProcessor& processor, int numChannels)
+{
+    juce::AudioBuffer<Sample> empty(numChannels, 0);
+    juce::MidiBuffer midi;
+    processor.processBlock(empty, midi);
+}
+} // namespace
+
+std::unique_ptr<TarvelProcessor> createSettledProcessor(const std::vector<SettingStep>& settings,
+                                                        const ProcessingSetup& setup)
+{
+    auto processor = TarvelProcessor::create();
+    setChannelLayout(*processor, setup.numChannels);
+    processor->setProcessingPrecision(setup.doublePrecision
+                                          ? juce::AudioProcessor::doublePrecision
+                                          : juce::AudioProcessor::singlePrecision);
+    applySettings(*processor, settings);
+
+    // The processor hands parameter values to the engine at the start of each block, and the
+    // engine glides to them over 50 ms. An empty block delivers the values; preparing again
+    // with unchanged settings then makes the engine jump every glide to its target and start
+    // from the latest sections.
+    processor->prepareToPlay(setup.sampleRate, setup.blockSize);
+    if (setup.doublePrecision)
+        processEmptyBlock<double>(*processor, setup.numChannels);
+    else
+        processEmptyBlock<float>(*processor, setup.numChannels);
+    processor->prepareToPlay(setup.sampleRate, setup.blockSize);
+    return processor;
+}
+
+} // namespace QBK::Render
