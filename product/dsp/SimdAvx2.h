@@ -100,10 +100,11 @@ KERNEL_INLINE Pair interpolate(const TubeCurve& curve, Pair position)
 {
     const __m128i index = _mm_cvttpd_epi32(position);
     const Pair fraction = _mm_sub_pd(position, _mm_cvtepi32_pd(index));
-    const long long both = _mm_cvtsi128_si64(index); // both 32-bit indices at once
-    const int i0 = static_cast<int>(both), i1 = static_cast<int>(both >> 32);
-    const Pair value = _mm_loadh_pd(_mm_load_sd(curve.value + i0), curve.value + i1);
-    const Pair slope = _mm_loadh_pd(_mm_load_sd(curve.slope + i0), curve.slope + i1);
+    const unsigned long long both = static_cast<unsigned long long>(_mm_cvtsi128_si64(index));
+    const Pair point0 = _mm_load_pd(&curve.points[static_cast<unsigned>(both)].value);
+    const Pair point1 = _mm_load_pd(&curve.points[static_cast<unsigned>(both >> 32)].value);
+    const Pair value = _mm_unpacklo_pd(point0, point1);
+    const Pair slope = _mm_unpackhi_pd(point0, point1);
     return mulAdd(slope, fraction, value);
 }
 

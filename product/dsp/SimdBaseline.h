@@ -101,8 +101,10 @@ KERNEL_INLINE Pair interpolate(const TubeCurve& curve, Pair position)
     const Pair fraction = _mm_sub_pd(position, _mm_cvtepi32_pd(index));
     const int i0 = _mm_cvtsi128_si32(index);
     const int i1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1));
-    const Pair value = _mm_setr_pd(curve.value[i0], curve.value[i1]);
-    const Pair slope = _mm_setr_pd(curve.slope[i0], curve.slope[i1]);
+    const Pair point0 = _mm_load_pd(&curve.points[i0].value);
+    const Pair point1 = _mm_load_pd(&curve.points[i1].value);
+    const Pair value = _mm_unpacklo_pd(point0, point1);
+    const Pair slope = _mm_unpackhi_pd(point0, point1);
     return mulAdd(slope, fraction, value);
 }
 

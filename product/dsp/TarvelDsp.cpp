@@ -232,15 +232,28 @@ void TarvelDsp::advanceCrossfade()
     }
 }
 
-void TarvelDsp::glide(int count)
+void TarvelDsp::glide(double (&smoothed)[3], int count)
 {
+    Workspace& w = workspace;
+    bool settled = true;
+    for (int k = 0; k < 3; ++k)
+        settled =
+            settled &&
+            smoothed[k] + (smoothedTarget[k] - smoothed[k]) * smoothingCoefficient == smoothed[k];
+    if (settled) // every step would leave the values as they are
+    {
+        std::fill(w.eqIn, w.eqIn + count, smoothed[EqIn]);
+        std::fill(w.wetGain, w.wetGain + count, smoothed[OutputGain] * wetMakeup);
+        std::fill(w.power, w.power + count, smoothed[Power]);
+        return;
+    }
     for (int i = 0; i < count; ++i)
     {
         for (int k = 0; k < 3; ++k)
-            smoothedValue[k] += (smoothedTarget[k] - smoothedValue[k]) * smoothingCoefficient;
-        workspace.eqIn[i] = smoothedValue[EqIn];
-        workspace.wetGain[i] = smoothedValue[OutputGain] * wetMakeup;
-        workspace.power[i] = smoothedValue[Power];
+            smoothed[k] += (smoothedTarget[k] - smoothed[k]) * smoothingCoefficient;
+        w.eqIn[i] = smoothed[EqIn];
+        w.wetGain[i] = smoothed[OutputGain] * wetMakeup;
+        w.power[i] = smoothed[Power];
     }
 }
 
@@ -302,18 +315,16 @@ void TarvelDsp::unpackState(const WetPath::PairState& state, int first, int lane
 
 namespace
 {
-// The newest `count` samples of a history, oldest first, into one lane of a pair buffer. A
-// buffer at rest holds its samples oldest first from the write position on.
-void readHistory(const DSP::CircularBuffer& history, int channel, int skip, int count,
-                 double* pairs, int lane)
+// A circular buffer at rest holds its samples oldest first from the write position on; these
+// copy one channel's history to or from one lane of a pair buffer, oldest first.
+void readHistory(const DSP::CircularBuffer& history, int channel, int count, double* pairs,
+                 int lane)
 {
-    const double* oldest = history.data[channel].data() + history.writeIndex[channel] + skip;
+    const double* oldest = history.data[channel].data() + history.writeIndex[channel];
     for (int k = 0; k < count; ++k)
         pairs[2 * k + lane] = oldest[k];
 }
 
-// Stores the `length` samples of one lane, oldest first, as the buffer's whole history, the
-// oldest at the write position.
 void writeHistory(DSP::CircularBuffer& history, int channel, const double* pairs, int lane)
 {
     double* data = history.data[channel].data();
@@ -349,156 +360,192 @@ void clearLaneState(WetPath::PairState& state, int lane)
 }
 } // namespace
 
-template <typename Sample>
-void TarvelDsp::gatherInputs(int first, int lanes, int start, int count,
-                             const Sample* const* inputs)
+void TarvelDsp::loadHistories(const PairRun& run)
 {
     Workspace& w = workspace;
     const int window = downsamplerHistory->length;
     constexpr int history = WetPath::inputHistory;
     for (int lane = 0; lane < 2; ++lane)
     {
-        if (lane >= lanes)
+        if (lane >= run.lanes) // a mono pair's second lane stays silent
         {
-            clearLane(w.upsamplerInput, history + count, lane);
-            clearLane(w.dryInput, history + count, lane);
+            clearLane(w.upsamplerInput, Workspace::inputLength, lane);
+            clearLane(w.dryInput, Workspace::inputLength, lane);
             clearLane(w.decimatorInput, window, lane);
             continue;
         }
-        const int c = first + lane;
-        // The interpolator's history holds 33 inputs; the newest 32 precede this chunk.
-        readHistory(*upsamplerHistory, c, 1, history, w.upsamplerInput, lane);
-        readHistory(*dryDelay, c, 0, history, w.dryInput, lane);
-        readHistory(*downsamplerHistory, c, 0, window, w.decimatorInput, lane);
-        const Sample* in = inputs[c] + start;
-        for (int i = 0; i < count; ++i)
-        {
-            const double x = static_cast<double>(in[i]);
-            w.upsamplerInput[2 * (history + i) + lane] = x;
-            w.dryInput[2 * (history + i) + lane] = x;
-        }
+        const int c = run.first + lane;
+        readHistory(*upsamplerHistory, c, Workspace::upsamplerWindow, w.upsamplerInput, lane);
+        readHistory(*dryDelay, c, history, w.dryInput, lane);
+        readHistory(*downsamplerHistory, c, window, w.decimatorInput, lane);
     }
 }
 
-template <typename Sample>
-void TarvelDsp::mixOutputs(int first, int lanes, int start, int count, int glideOffset,
-                           Sample* const* outputs)
+// The front of each work buffer, as the circular buffer's whole history.
+void TarvelDsp::commitHistories(const PairRun& run)
 {
     const Workspace& w = workspace;
-    for (int lane = 0; lane < lanes; ++lane)
+    for (int lane = 0; lane < run.lanes; ++lane)
     {
-        Sample* out = outputs[first + lane] + start;
-        for (int i = 0; i < count; ++i)
-        {
-            // dryInput starts 32 samples back, so its i-th pair is the input delayed by 32.
-            const double dry = w.dryInput[2 * i + lane];
-            const double wet = w.decimated[2 * i + lane] * w.wetGain[glideOffset + i];
-            out[i] = static_cast<Sample>(dry + (wet - dry) * w.power[glideOffset + i]);
-        }
+        const int c = run.first + lane;
+        writeHistory(*upsamplerHistory, c, w.upsamplerInput, lane);
+        writeHistory(*dryDelay, c, w.dryInput, lane);
+        writeHistory(*downsamplerHistory, c, w.decimatorInput, lane);
     }
 }
 
-void TarvelDsp::commitHistories(int first, int lanes, int count, const bool (&mended)[2])
-{
-    const Workspace& w = workspace;
-    for (int lane = 0; lane < lanes; ++lane)
-    {
-        const int c = first + lane;
-        writeHistory(*dryDelay, c, w.dryInput + 2 * count, lane);
-        if (mended[lane])
-        {
-            upsamplerHistory->clearChannel(c);
-            downsamplerHistory->clearChannel(c);
-            continue;
-        }
-        // The newest 33 inputs, and the newest window of oversampled samples.
-        writeHistory(*upsamplerHistory, c, w.upsamplerInput + 2 * (count - 1), lane);
-        writeHistory(*downsamplerHistory, c, w.decimatorInput + 2 * oversampling * count, lane);
-    }
-}
-
-template <typename Sample>
-WetPath::Crossfade TarvelDsp::processPair(int first, int lanes, int start, int count,
-                                          int glideOffset, const WetPath::Crossfade& fadeAtStart,
-                                          const Sample* const* inputs, Sample* const* outputs)
+// After a chunk of `count` host samples: the samples that the next chunk looks back on move to
+// the front.
+void TarvelDsp::shiftHistories(int count)
 {
     Workspace& w = workspace;
-    gatherInputs(first, lanes, start, count, inputs);
-    WetPath::PairState state = packState(first, lanes);
-    WetPath::Crossfade fade = fadeAtStart;
+    std::memmove(w.upsamplerInput, w.upsamplerInput + 2 * count,
+                 sizeof(double) * 2 * Workspace::upsamplerWindow);
+    std::memmove(w.dryInput, w.dryInput + 2 * count, sizeof(double) * 2 * WetPath::inputHistory);
+    std::memmove(w.decimatorInput, w.decimatorInput + 2 * oversampling * count,
+                 sizeof(double) * 2 * downsamplerHistory->length);
+}
+
+void TarvelDsp::clearLaneHistories(int lane)
+{
+    clearLane(workspace.upsamplerInput, Workspace::upsamplerWindow, lane);
+    clearLane(workspace.decimatorInput, downsamplerHistory->length, lane);
+}
+
+template <typename Sample>
+void TarvelDsp::appendInputs(const PairRun& run, int start, int count, const Sample* const* inputs)
+{
+    Workspace& w = workspace;
+    double* up = w.upsamplerInput + 2 * Workspace::upsamplerWindow;
+    double* dry = w.dryInput + 2 * WetPath::inputHistory;
+    for (int lane = 0; lane < run.lanes; ++lane)
+    {
+        const Sample* in = inputs[run.first + lane] + start;
+        for (int i = 0; i < count; ++i)
+            up[2 * i + lane] = dry[2 * i + lane] = static_cast<double>(in[i]);
+    }
+    if (run.lanes < 2)
+        for (int i = 0; i < count; ++i)
+            up[2 * i + 1] = dry[2 * i + 1] = 0.0;
+}
+
+template <typename Sample>
+void TarvelDsp::writeOutputs(const PairRun& run, int start, int count, int glideOffset,
+                             Sample* const* outputs)
+{
+    const Workspace& w = workspace;
+    // dryInput starts 32 samples back, so its i-th pair is the input delayed by 32.
+    const WetPath::MixJob job{w.dryInput, w.decimated, w.wetGain + glideOffset,
+                              w.power + glideOffset, count};
+    Sample* left = outputs[run.first] + start;
+    Sample* right = run.lanes > 1 ? outputs[run.first + 1] + start : nullptr;
+    if constexpr (std::is_same_v<Sample, float>)
+        kernels->mixFloat(job, left, right);
+    else
+        kernels->mixDouble(job, left, right);
+}
+
+template <typename Sample>
+void TarvelDsp::processChunk(PairRun& run, int start, int count, int glideOffset,
+                             const Sample* const* inputs, Sample* const* outputs)
+{
+    Workspace& w = workspace;
+    appendInputs(run, start, count, inputs);
+    const WetPath::PairState stateAtStart = run.state;
+    const WetPath::Crossfade fadeAtStart = run.fade;
 
     bool ranOutgoing;
     {
         DSP::ScopedFlushToZero flush;
-        kernels->upsample(wetSetup, w.upsamplerInput, count, w.upsampled);
+        // The kernel looks back 32 inputs, not 33.
+        kernels->upsample(wetSetup, w.upsamplerInput + 2, count, w.upsampled);
         const WetPath::ShapeJob job{&wetSetup,
                                     w.upsampled,
                                     w.decimatorInput + 2 * downsamplerHistory->length,
                                     w.eqIn + glideOffset,
                                     count,
                                     dryGain,
-                                    &fade,
-                                    &state};
+                                    &run.fade,
+                                    &run.state};
         ranOutgoing = kernels->shape(job);
     }
 
     // A non-finite input stays in the equaliser's state for good (the tube stages turn it into
     // an end of their curves, so the output would just go quiet): drop that channel's wet
     // state at the host sample where it appears, so it recovers as soon as the input does.
-    // Nothing has been written yet, so a chunk that meets one is run again sample by sample.
+    // Nothing has been written yet, so a chunk that meets one runs again sample by sample.
     bool mended[2] = {false, false};
-    for (int lane = 0; lane < lanes; ++lane)
-        mended[lane] = !laneFinite(state, lane, ranOutgoing);
+    for (int lane = 0; lane < run.lanes; ++lane)
+        mended[lane] = !laneFinite(run.state, lane, ranOutgoing);
     if (mended[0] || mended[1])
     {
         if (count > 1)
         {
-            WetPath::Crossfade fadeBySample = fadeAtStart;
+            run.state = stateAtStart;
+            run.fade = fadeAtStart;
             for (int i = 0; i < count; ++i)
-                fadeBySample = processPair(first, lanes, start + i, 1, glideOffset + i,
-                                           fadeBySample, inputs, outputs);
-            return fadeBySample;
+                processChunk(run, start + i, 1, glideOffset + i, inputs, outputs);
+            return;
         }
-        for (int lane = 0; lane < lanes; ++lane)
+        for (int lane = 0; lane < run.lanes; ++lane)
             if (mended[lane])
-                clearLaneState(state, lane);
+                clearLaneState(run.state, lane);
     }
 
     {
         DSP::ScopedFlushToZero flush;
         kernels->decimate(wetSetup, w.decimatorInput, count, w.decimated);
     }
-    for (int lane = 0; lane < lanes; ++lane)
+    for (int lane = 0; lane < run.lanes; ++lane)
         if (mended[lane])
             w.decimated[lane] = 0.0;
-    mixOutputs(first, lanes, start, count, glideOffset, outputs);
-    commitHistories(first, lanes, count, mended);
-    unpackState(state, first, lanes);
-    return fade;
+    writeOutputs(run, start, count, glideOffset, outputs);
+    shiftHistories(count);
+    for (int lane = 0; lane < run.lanes; ++lane)
+        if (mended[lane])
+            clearLaneHistories(lane);
 }
 
 template <typename Sample>
 void TarvelDsp::process(int numSamples, const Sample* const* inputs, Sample* const* outputs)
 {
     const int channels = numProcessedChannels();
-    for (int start = 0; start < numSamples; start += WetPath::maxChunk)
+    if (numSamples <= 0)
+        return;
+    if (channels == 0)
     {
-        const int count = std::min(WetPath::maxChunk, numSamples - start);
-        glide(count);
-        if (channels == 0)
+        for (int n = 0; n < numSamples; ++n)
         {
-            for (int n = 0; n < count * oversampling; ++n)
+            for (int k = 0; k < 3; ++k)
+                smoothedValue[k] += (smoothedTarget[k] - smoothedValue[k]) * smoothingCoefficient;
+            for (int p = 0; p < oversampling; ++p)
                 advanceCrossfade();
-            continue;
         }
-        // Every pair starts from the same fade and ends at the same one.
-        const WetPath::Crossfade fadeAtStart = currentCrossfade();
-        WetPath::Crossfade fadeAtEnd = fadeAtStart;
-        for (int first = 0; first < channels; first += 2)
-            fadeAtEnd = processPair(first, std::min(2, channels - first), start, count, 0,
-                                    fadeAtStart, inputs, outputs);
-        commitCrossfade(fadeAtEnd);
+        return;
     }
+
+    // Each pair runs the whole block from the same glides and fade, and ends at the same ones.
+    const WetPath::Crossfade fadeAtStart = currentCrossfade();
+    PairRun run{};
+    for (int first = 0; first < channels; first += 2)
+    {
+        run.first = first;
+        run.lanes = std::min(2, channels - first);
+        run.fade = fadeAtStart;
+        run.state = packState(run.first, run.lanes);
+        std::copy(smoothedValue, smoothedValue + 3, run.smoothed);
+        loadHistories(run);
+        for (int start = 0; start < numSamples; start += WetPath::maxChunk)
+        {
+            const int count = std::min(WetPath::maxChunk, numSamples - start);
+            glide(run.smoothed, count);
+            processChunk(run, start, count, 0, inputs, outputs);
+        }
+        commitHistories(run);
+        unpackState(run.state, run.first, run.lanes);
+    }
+    std::copy(run.smoothed, run.smoothed + 3, smoothedValue);
+    commitCrossfade(run.fade);
 }
 
 template <typename Sample>

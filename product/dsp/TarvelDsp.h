@@ -94,19 +94,35 @@ private:
         EqIn = 2
     };
 
-    // Per-chunk buffers of one channel pair, and the glides of the chunk.
+    // Buffers of one channel pair, in lane pairs. Each history buffer holds the samples before
+    // the current chunk (as many as its filter looks back), then the chunk's own; between
+    // chunks the newest samples move to the front, and only the block's first and last chunk
+    // touch the circular buffers.
     struct Workspace
     {
-        static constexpr int decimatorWindow = WetPath::maxDecimationTaps;
-        alignas(64) double upsamplerInput[2 * (WetPath::inputHistory + WetPath::maxChunk)];
-        alignas(64) double dryInput[2 * (WetPath::inputHistory + WetPath::maxChunk)];
+        // The interpolator's circular buffer keeps 33 inputs, one more than it looks back on.
+        static constexpr int upsamplerWindow = WetPath::inputHistory + 1;
+        static constexpr int inputLength = upsamplerWindow + WetPath::maxChunk;
+        static constexpr int decimatorLength =
+            WetPath::maxDecimationTaps + WetPath::maxChunk * WetPath::maxFactor;
+        alignas(64) double upsamplerInput[2 * inputLength];
+        alignas(64) double dryInput[2 * inputLength];
         alignas(64) double upsampled[2 * WetPath::maxChunk * WetPath::maxFactor];
-        alignas(64) double decimatorInput[2 * (decimatorWindow +
-                                               WetPath::maxChunk * WetPath::maxFactor)];
+        alignas(64) double decimatorInput[2 * decimatorLength];
         alignas(64) double decimated[2 * WetPath::maxChunk];
         double eqIn[WetPath::maxChunk];
         double wetGain[WetPath::maxChunk];
         double power[WetPath::maxChunk];
+    };
+
+    // What one channel pair carries from chunk to chunk within a block.
+    struct PairRun
+    {
+        int first;
+        int lanes;
+        WetPath::Crossfade fade;
+        WetPath::PairState state;
+        double smoothed[3];
     };
 
     template <typename Sample>
@@ -114,18 +130,20 @@ private:
     template <typename Sample>
     void processBypassed(int numSamples, const Sample* const* inputs, Sample* const* outputs);
     template <typename Sample>
-    WetPath::Crossfade processPair(int first, int lanes, int start, int count, int glideOffset,
-                                   const WetPath::Crossfade& fadeAtStart,
-                                   const Sample* const* inputs, Sample* const* outputs);
+    void processChunk(PairRun& run, int start, int count, int glideOffset,
+                      const Sample* const* inputs, Sample* const* outputs);
     template <typename Sample>
-    void gatherInputs(int first, int lanes, int start, int count, const Sample* const* inputs);
+    void appendInputs(const PairRun& run, int start, int count, const Sample* const* inputs);
     template <typename Sample>
-    void mixOutputs(int first, int lanes, int start, int count, int glideOffset,
-                    Sample* const* outputs);
-    void commitHistories(int first, int lanes, int count, const bool (&mended)[2]);
+    void writeOutputs(const PairRun& run, int start, int count, int glideOffset,
+                      Sample* const* outputs);
+    void glide(double (&smoothed)[3], int count);
+    void loadHistories(const PairRun& run);
+    void commitHistories(const PairRun& run);
+    void shiftHistories(int count);
+    void clearLaneHistories(int lane);
     WetPath::PairState packState(int first, int lanes) const;
     void unpackState(const WetPath::PairState& state, int first, int lanes);
-    void glide(int count);
     WetPath::Crossfade currentCrossfade() const;
     void commitCrossfade(const WetPath::Crossfade& fade);
 

@@ -10,10 +10,10 @@ template <typename Map> void fill(TubeCurve& curve, const double* table, Map map
     constexpr int last = tubeCurvePoints - 1;
     const double* points = table + 1;
     for (int k = 0; k < tubeCurvePoints; ++k)
-        curve.value[k] = map(points[k]);
+        curve.points[k].value = map(points[k]);
     for (int k = 0; k < last; ++k)
-        curve.slope[k] = curve.value[k + 1] - curve.value[k];
-    curve.slope[last] = 0.0;
+        curve.points[k].slope = curve.points[k + 1].value - curve.points[k].value;
+    curve.points[last].slope = 0.0;
 }
 } // namespace
 

@@ -5,14 +5,17 @@
 namespace QBK::WetPath
 {
 
-// A tube table laid out for the wet path's lookup: the curve value and the step to the next
-// point, in separate arrays so that one index reads both. The lookup at curve position p
-// (0 ... 2047) is value[i] + slope[i] * (p - i) with i = trunc(p), the same arithmetic as the
-// plain tube lookup; slope[2047] is 0, so the top end needs no clamp of i.
+// A tube table laid out for the wet path's lookup: per curve point, the value and the step to
+// the next point side by side, so that one load brings both. The lookup at curve position p
+// (0 ... 2047) is value + slope * (p - i) of point i = trunc(p), the same arithmetic as the
+// plain tube lookup; the last point's slope is 0, so the top end needs no clamp of i.
 struct TubeCurve
 {
-    alignas(64) double value[tubeCurvePoints];
-    alignas(64) double slope[tubeCurvePoints];
+    struct Point
+    {
+        double value, slope;
+    };
+    alignas(64) Point points[tubeCurvePoints];
 };
 
 // The three stages as the wet path reads them. Each curve may carry the gain of the linear

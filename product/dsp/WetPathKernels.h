@@ -88,6 +88,16 @@ struct ShapeJob
     PairState* state;
 };
 
+// The last step of a host sample: dry + (wet - dry) * power, wet = decimated * wetGain.
+struct MixJob
+{
+    const double* dry;       // one pair per host sample: the input 32 samples back
+    const double* decimated; // one pair per host sample
+    const double* wetGain;   // per host sample
+    const double* power;     // per host sample
+    int count;
+};
+
 struct KernelSet
 {
     InstructionSet instructionSet;
@@ -99,6 +109,9 @@ struct KernelSet
     // history: the decimator's window (32 * factor + 1 pairs) followed by count * factor new
     // pairs; writes one pair per host sample.
     void (*decimate)(const Setup& setup, const double* history, int count, double* decimated);
+    // Writes lane 0 to `left` and lane 1 to `right` (unless it is null).
+    void (*mixDouble)(const MixJob& job, double* left, double* right);
+    void (*mixFloat)(const MixJob& job, float* left, float* right);
     // Sets the setup's two biases from this kernel set's own rest outputs.
     void (*computeBiases)(Setup& setup);
 };

@@ -509,6 +509,37 @@ bool shape(const ShapeJob& job)
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Output: the wet path against the delayed dry signal.
+
+KERNEL_INLINE Pair mixed(const MixJob& job, int i)
+{
+    const Pair dry = pairLoad(job.dry + 2 * i);
+    const Pair wet = pairLoad(job.decimated + 2 * i) * splat(job.wetGain[i]);
+    return mulAdd(wet - dry, splat(job.power[i]), dry);
+}
+
+KERNEL_INLINE void storeLanes(Pair out, double* left, double* right, int i)
+{
+    _mm_storel_pd(left + i, out);
+    if (right != nullptr)
+        _mm_storeh_pd(right + i, out);
+}
+
+KERNEL_INLINE void storeLanes(Pair out, float* left, float* right, int i)
+{
+    const __m128 rounded = _mm_cvtpd_ps(out);
+    _mm_store_ss(left + i, rounded);
+    if (right != nullptr)
+        _mm_store_ss(right + i, _mm_shuffle_ps(rounded, rounded, 1));
+}
+
+template <typename Sample> void mix(const MixJob& job, Sample* left, Sample* right)
+{
+    for (int i = 0; i < job.count; ++i)
+        storeLanes(mixed(job, i), left, right, i);
+}
+
 // The first curve's output at rest and the third curve's output when the second stage idles,
 // by the same arithmetic as the chain, so that subtracting them leaves exactly 0 for silence.
 void computeBiases(Setup& setup)

@@ -8,7 +8,8 @@ namespace QBK::WetPath
 {
 
 extern const KernelSet avx2FmaKernelSet;
-const KernelSet avx2FmaKernelSet{InstructionSet::Avx2Fma, &upsample, &shape, &decimate,
-                                 &computeBiases};
+const KernelSet avx2FmaKernelSet{
+    InstructionSet::Avx2Fma, &upsample, &shape, &decimate, &mix<double>, &mix<float>,
+    &computeBiases};
 
 } // namespace QBK::WetPath

@@ -8,7 +8,13 @@ namespace QBK::WetPath
 
 namespace
 {
-const KernelSet baselineSet{InstructionSet::Baseline, &upsample, &shape, &decimate, &computeBiases};
+const KernelSet baselineSet{InstructionSet::Baseline,
+                            &upsample,
+                            &shape,
+                            &decimate,
+                            &mix<double>,
+                            &mix<float>,
+                            &computeBiases};
 } // namespace
 
 const KernelSet& baselineKernels()
