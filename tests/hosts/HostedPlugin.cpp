@@ -1,0 +1,183 @@
+#include "HostedPlugin.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace HostTest
+{
+
+namespace
+{
+
+// JUCE's LV2 host always scans ~/.lv2 before anything else and keeps the first copy of a plug-in
+// URI it meets, so a Tarvel installed by scripts/install-plugins.sh would shadow the bundle under
+// test. Every test process therefore runs with an empty home folder of its own.
+class IsolatedHome
+{
+public:
+    IsolatedHome()
+        : path(std::filesystem::temp_directory_path() /
+               ("tarvel-host-tests-home-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(path);
+        ::setenv("HOME", path.c_str(), 1);
+    }
+
+    ~IsolatedHome()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+
+private:
+    std::filesystem::path path;
+};
+
+void useIsolatedHome()
+{
+    static IsolatedHome home;
+}
+
+// The VST3 target's file lives in <bundle>/Contents/x86_64-linux.
+juce::File vst3Bundle()
+{
+    return juce::File(TARVEL_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+}
+
+// JUCE's LV2 host ignores LV2_PATH; it loads whatever folders it is asked to search.
+juce::File lv2BundleParent()
+{
+    return juce::File(TARVEL_LV2_BUNDLE_DIR).getParentDirectory();
+}
+
+std::unique_ptr<juce::AudioPluginFormat> createFormat(Format format)
+{
+    if (format == Format::Vst3)
+        return std::make_unique<juce::VST3PluginFormat>();
+
+    useIsolatedHome();
+    auto lv2 = std::make_unique<juce::LV2PluginFormat>();
+    lv2->searchPathsForPlugins(juce::FileSearchPath(lv2BundleParent().getFullPathName()), false,
+                               false);
+    return lv2;
+}
+
+juce::String identifierFor(Format format)
+{
+    return format == Format::Vst3 ? vst3Bundle().getFullPathName() : juce::String(TARVEL_LV2_URI);
+}
+
+// The LV2 host's state is Turtle written by lilv; the wrapper stores Tarvel's chunk in it as
+// one string property, in JUCE's own base-64 text form.
+juce::MemoryBlock chunkFromLv2State(const juce::MemoryBlock& hostState)
+{
+    const auto turtle = hostState.toString();
+    const auto property = juce::String(TARVEL_LV2_URI) + ":StateString>";
+    const auto afterProperty = turtle.fromFirstOccurrenceOf(property, false, false);
+    const auto text = afterProperty.fromFirstOccurrenceOf("\"", false, false)
+                          .upToFirstOccurrenceOf("\"", false, false);
+
+    juce::MemoryBlock chunk;
+    if (text.isNotEmpty())
+        chunk.fromBase64Encoding(text);
+    return chunk;
+}
+
+// The VST3 host's state is XML holding the component's state, which starts with Tarvel's chunk
+// (the wrapper appends its own private data after it).
+juce::MemoryBlock chunkFromVst3State(const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock chunk;
+    if (auto xml =
+            juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int)hostState.getSize()))
+        if (auto* component = xml->getChildByName("IComponent"))
+            chunk.fromBase64Encoding(component->getAllSubText());
+    return chunk;
+}
+
+} // namespace
+
+std::string formatName(Format format)
+{
+    return format == Format::Vst3 ? "VST3" : "LV2";
+}
+
+std::unique_ptr<HostedPlugin> HostedPlugin::load(Format format, juce::String& error)
+{
+    std::unique_ptr<HostedPlugin> hosted(new HostedPlugin());
+    hosted->format = format;
+    hosted->pluginFormat = createFormat(format);
+
+    juce::OwnedArray<juce::PluginDescription> types;
+    hosted->pluginFormat->findAllTypesForFile(types, identifierFor(format));
+    if (types.isEmpty())
+    {
+        error = "no plug-in found for " + identifierFor(format);
+        return nullptr;
+    }
+
+    hosted->plugin = hosted->pluginFormat->createInstanceFromDescription(*types[0], sampleRate,
+                                                                         blockSize, error);
+    if (hosted->plugin == nullptr)
+        return nullptr;
+    return hosted;
+}
+
+juce::AudioProcessorParameter* HostedPlugin::parameter(const juce::String& name) const
+{
+    for (auto* candidate : plugin->getParameters())
+        if (candidate->getName(1024) == name)
+            return candidate;
+    return nullptr;
+}
+
+void HostedPlugin::prepare()
+{
+    plugin->enableAllBuses();
+    plugin->prepareToPlay(sampleRate, blockSize);
+}
+
+void HostedPlugin::process(juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    plugin->processBlock(buffer, midi);
+}
+
+void HostedPlugin::processBypassed(juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    plugin->processBlockBypassed(buffer, midi);
+}
+
+void HostedPlugin::processSilentBlock()
+{
+    juce::AudioBuffer<float> silence(numChannels, blockSize);
+    silence.clear();
+    process(silence);
+}
+
+void HostedPlugin::runMessageLoop()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+}
+
+std::unique_ptr<juce::XmlElement> HostedPlugin::pluginStateXml() const
+{
+    juce::MemoryBlock hostState;
+    plugin->getStateInformation(hostState);
+    const auto chunk =
+        format == Format::Vst3 ? chunkFromVst3State(hostState) : chunkFromLv2State(hostState);
+    return juce::AudioProcessor::getXmlFromBinary(chunk.getData(), (int)chunk.getSize());
+}
+
+std::optional<double> HostedPlugin::pluginRawValue(const juce::String& id) const
+{
+    if (auto xml = pluginStateXml())
+        for (auto* child : xml->getChildWithTagNameIterator("PARAM"))
+            if (child->getStringAttribute("id") == id && child->hasAttribute("value"))
+                return child->getDoubleAttribute("value");
+    return std::nullopt;
+}
+
+} // namespace HostTest
