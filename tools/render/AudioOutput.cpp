@@ -134,10 +134,12 @@ bool AudioOutput::writeFixedPoint(const juce::AudioBuffer<float>& samples, int n
         const float* source = samples.getReadPointer(c);
         for (int n = 0; n < numSamples; ++n)
         {
-            const double step =
-                std::clamp(std::round(source[n] * fullScale), -fullScale, fullScale - 1.0);
+            // Clamped first, then rounded half away from zero by truncation: a call to round()
+            // for every sample would cost as much as the rest of the writing.
+            const double scaled = std::clamp(source[n] * fullScale, -fullScale, fullScale - 1.0);
+            const int step = static_cast<int>(scaled + std::copysign(0.5, scaled));
             // The writers take samples left-justified in 32 bits.
-            target[static_cast<size_t>(n)] = static_cast<int>(step) * (1 << (32 - bits));
+            target[static_cast<size_t>(n)] = step * (1 << (32 - bits));
         }
         pointers.push_back(target.data());
     }

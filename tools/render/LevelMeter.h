@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace QBK::Render
@@ -13,15 +14,15 @@ class LevelMeter
 public:
     void add(const juce::AudioBuffer<float>& samples, int numSamples)
     {
+        if (numSamples <= 0)
+            return;
         for (int c = 0; c < samples.getNumChannels(); ++c)
         {
             const float* channel = samples.getReadPointer(c);
-            for (int n = 0; n < numSamples; ++n)
-            {
-                const double x = channel[n];
-                peak = std::max(peak, std::fabs(x));
-                sumOfSquares += x * x;
-            }
+            const auto range = juce::FloatVectorOperations::findMinAndMax(channel, numSamples);
+            peak = std::max({peak, std::fabs(static_cast<double>(range.getStart())),
+                             std::fabs(static_cast<double>(range.getEnd()))});
+            sumOfSquares += squares(channel, numSamples);
         }
         count += static_cast<double>(numSamples) * samples.getNumChannels();
     }
@@ -33,6 +34,19 @@ public:
     }
 
 private:
+    // Four running sums, so the loop vectorises without reordering one long sum.
+    static double squares(const float* x, int numSamples)
+    {
+        double sums[4] = {};
+        int n = 0;
+        for (; n + 4 <= numSamples; n += 4)
+            for (int k = 0; k < 4; ++k)
+                sums[k] += static_cast<double>(x[n + k]) * x[n + k];
+        for (; n < numSamples; ++n)
+            sums[0] += static_cast<double>(x[n]) * x[n];
+        return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    }
+
     static double decibels(double amplitude)
     {
         return amplitude > 0.0 ? 20.0 * std::log10(amplitude) : -INFINITY;
