@@ -1,5 +1,6 @@
-// What only the VST3 host sees: the plug-in's own value texts.
+// What only the VST3 host offers: the plug-in's own value texts and a mono layout.
 #include "HostedPlugin.h"
+#include "TestSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,43 @@ TEST(Vst3Host, ShowsAndParsesThePluginsOwnValueTexts)
         ASSERT_NE(parameter, nullptr) << entry.name;
         EXPECT_NEAR(parameter->getValueForText(entry.text), entry.value, 1e-6) << entry.text;
     }
+}
+
+// Tarvel runs mono as well as stereo. The VST3 host can ask for a mono layout (JUCE's LV2 host
+// cannot: it only offers the bundle's declared stereo ports).
+TEST(Vst3Host, MonoLayoutProcessesLikeTheEngineOnOneChannel)
+{
+    juce::String error;
+    auto hosted = HostedPlugin::load(Format::Vst3, error);
+    ASSERT_NE(hosted, nullptr) << error;
+
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add(juce::AudioChannelSet::mono());
+    mono.outputBuses.add(juce::AudioChannelSet::mono());
+    ASSERT_TRUE(hosted->instance().setBusesLayout(mono));
+    hosted->prepare();
+    auto* lowBoost = hosted->parameter("LowBoost");
+    ASSERT_NE(lowBoost, nullptr);
+    lowBoost->setValueNotifyingHost(0.8f);
+
+    constexpr int numBlocks = 6;
+    const int blockSize = HostedPlugin::blockSize;
+    const auto stereo = makeTestSignal(numBlocks * blockSize, HostedPlugin::sampleRate);
+    juce::AudioBuffer<float> input(1, stereo.getNumSamples());
+    input.copyFrom(0, 0, stereo, 0, 0, stereo.getNumSamples());
+
+    juce::AudioBuffer<float> output(input);
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        juce::AudioBuffer<float> part(output.getArrayOfWritePointers(), 1, block * blockSize,
+                                      blockSize);
+        hosted->process(part);
+    }
+
+    const auto reference =
+        processWithEngine(input, HostedPlugin::sampleRate, blockSize, {{3, 0.8f}});
+    for (int n = 0; n < output.getNumSamples(); ++n)
+        ASSERT_NEAR(output.getSample(0, n), reference.getSample(0, n), 1e-6f) << "sample " << n;
 }
 
 } // namespace
