@@ -235,26 +235,32 @@ void TarvelDsp::advanceCrossfade()
 void TarvelDsp::glide(double (&smoothed)[3], int count)
 {
     Workspace& w = workspace;
-    bool settled = true;
-    for (int k = 0; k < 3; ++k)
-        settled =
-            settled &&
-            smoothed[k] + (smoothedTarget[k] - smoothed[k]) * smoothingCoefficient == smoothed[k];
+    const double c = smoothingCoefficient;
+    double power = smoothed[Power], gain = smoothed[OutputGain], eqIn = smoothed[EqIn];
+    const double powerTarget = smoothedTarget[Power], gainTarget = smoothedTarget[OutputGain],
+                 eqInTarget = smoothedTarget[EqIn];
+    const bool settled = power + (powerTarget - power) * c == power &&
+                         gain + (gainTarget - gain) * c == gain &&
+                         eqIn + (eqInTarget - eqIn) * c == eqIn;
     if (settled) // every step would leave the values as they are
     {
-        std::fill(w.eqIn, w.eqIn + count, smoothed[EqIn]);
-        std::fill(w.wetGain, w.wetGain + count, smoothed[OutputGain] * wetMakeup);
-        std::fill(w.power, w.power + count, smoothed[Power]);
+        std::fill(w.eqIn, w.eqIn + count, eqIn);
+        std::fill(w.wetGain, w.wetGain + count, gain * wetMakeup);
+        std::fill(w.power, w.power + count, power);
         return;
     }
     for (int i = 0; i < count; ++i)
     {
-        for (int k = 0; k < 3; ++k)
-            smoothed[k] += (smoothedTarget[k] - smoothed[k]) * smoothingCoefficient;
-        w.eqIn[i] = smoothed[EqIn];
-        w.wetGain[i] = smoothed[OutputGain] * wetMakeup;
-        w.power[i] = smoothed[Power];
+        power += (powerTarget - power) * c;
+        gain += (gainTarget - gain) * c;
+        eqIn += (eqInTarget - eqIn) * c;
+        w.power[i] = power;
+        w.wetGain[i] = gain * wetMakeup;
+        w.eqIn[i] = eqIn;
     }
+    smoothed[Power] = power;
+    smoothed[OutputGain] = gain;
+    smoothed[EqIn] = eqIn;
 }
 
 WetPath::Crossfade TarvelDsp::currentCrossfade() const

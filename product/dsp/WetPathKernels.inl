@@ -144,20 +144,31 @@ template <int Factor> KERNEL_INLINE Pair decimateOne(const Setup& setup, const d
 }
 
 // Several host samples at once: their windows start `Factor` samples (Factor / 2 quads) apart,
-// so every load serves several outputs. Each output adds its quads exactly as decimateOne
-// does.
+// so each data quad meets every output of the block, each with its own tap quad. The tap quads
+// of the last few steps stay in registers (a sliding window), so every quad of data and of taps
+// is loaded once per block: loads, not multiply-adds, bound this filter. Each output adds its
+// quads exactly as decimateOne does.
 template <int Factor, int Block>
 KERNEL_INLINE void decimateBlock(const Setup& setup, const double* window, double* out)
 {
     constexpr int quads = decimationQuads<Factor>;
     constexpr int step = Factor / 2;
+    constexpr int taps = (Block - 1) * step + 1;
     Quad sum[Block][2];
 #pragma GCC unroll 8
     for (int b = 0; b < Block; ++b)
         sum[b][0] = sum[b][1] = quadZero();
+    Quad tap[taps]; // tap[j] is tap quad q - j
+#pragma GCC unroll 8
+    for (int j = 0; j < taps; ++j)
+        tap[j] = quadZero();
 #pragma GCC unroll 80
     for (int q = 0; q < quads + (Block - 1) * step; ++q)
     {
+#pragma GCC unroll 8
+        for (int j = taps - 1; j > 0; --j)
+            tap[j] = tap[j - 1];
+        tap[0] = q < quads ? decimationQuad(setup, q) : quadZero();
         const Quad x = quadLoad(window + 4 * q);
 #pragma GCC unroll 8
         for (int b = 0; b < Block; ++b)
@@ -165,7 +176,7 @@ KERNEL_INLINE void decimateBlock(const Setup& setup, const double* window, doubl
             const int k = q - b * step;
             if (k < 0 || k >= quads)
                 continue;
-            sum[b][k % 2] = mulAdd(x, decimationQuad(setup, k), sum[b][k % 2]);
+            sum[b][k % 2] = mulAdd(x, tap[b * step], sum[b][k % 2]);
         }
     }
 #pragma GCC unroll 8
