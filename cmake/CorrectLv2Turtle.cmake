@@ -3,9 +3,10 @@
 #
 # JUCE 7.0.5 declares a choice parameter's range as its entry indices (0 .. N-1) but writes each
 # scale point's rdf:value normalised (index / (N-1)). A host that picks a labelled scale point
-# sends that value as the parameter value, so every position but the first and the last lands on
-# another entry. The scale points of one parameter are written in entry order, so the value of
-# the k-th point after an lv2:scalePoint keyword is simply k.
+# sends that value as the parameter value, which the plug-in reads as an index: every position
+# but the first lands on another entry (measured: "500 CPS" gives "200 CPS", "1000 CPS" gives
+# "300 CPS"); only two-entry switches come out right. The scale points of one parameter are
+# written in entry order, so the value of the k-th point after an lv2:scalePoint keyword is k.
 #
 # The maker's address is written as a bare <name@host> IRI, which Turtle readers resolve as a
 # relative file path inside the bundle; foaf:mbox wants a mailto: IRI.
@@ -14,7 +15,7 @@
 # any other class) the plug-in also gets that class, so hosts file it where the VST3 category
 # already puts it.
 #
-# Both corrections are idempotent, so running the step again on a fixed file changes nothing.
+# All three corrections are idempotent: running the step again on a fixed file changes nothing.
 
 cmake_minimum_required(VERSION 3.22)
 
