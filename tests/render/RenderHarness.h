@@ -7,6 +7,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace RenderTest
@@ -38,9 +39,10 @@ inline RunResult runRenderer(const std::vector<juce::String>& arguments)
 class ScratchFolder
 {
 public:
+    // CTest runs the tests as parallel processes; the process id keeps their folders apart.
     ScratchFolder()
         : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("tarvel-render-test", ""))
+                     .getNonexistentChildFile("tarvel-render-test-" + juce::String(getpid()), ""))
     {
         folder.createDirectory();
     }
