@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "Listings.h"
 #include "RenderCommand.h"
+#include "SettledProcessor.h"
 #include "StopRequest.h"
 #include "TarvelProcessor.h"
 #include "UsageError.h"
@@ -33,9 +34,9 @@ int carryOut(const Options& options)
     // The processor's parameter state, fonts and images need JUCE's message manager.
     const juce::ScopedJuceInitialiser_GUI juce;
     if (options.action == Options::Action::ListPresets)
-        std::cout << presetListing(*QBK::TarvelProcessor::create());
+        std::cout << presetListing(*createPluginProcessor());
     else if (options.action == Options::Action::ListParams)
-        std::cout << parameterListing(*QBK::TarvelProcessor::create());
+        std::cout << parameterListing(*createPluginProcessor());
     else
         return runCommand(options, installStopRequestHandlers(), std::cout);
     return exitSuccess;

@@ -8,6 +8,7 @@
 #include "ResponseMeasurement.h"
 #include "ResponsePlot.h"
 #include "Settings.h"
+#include "SettledProcessor.h"
 #include "TarvelProcessor.h"
 #include "TestSignal.h"
 #include "UsageError.h"
@@ -59,7 +60,7 @@ Plan makePlan(const Options& options)
 {
     Plan plan;
     // Settings first: they are the most likely to be mistyped, and the title needs them.
-    auto probe = TarvelProcessor::create();
+    auto probe = createPluginProcessor();
     applySettings(*probe, options.settings);
     plan.title = settingsName(*probe, options.settings);
     plan.details = currentSettingsText(*probe);

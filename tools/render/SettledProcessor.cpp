@@ -29,10 +29,18 @@ template <typename Sample> void processEmptyBlock(TarvelProcessor& processor, in
 }
 } // namespace
 
+std::unique_ptr<TarvelProcessor> createPluginProcessor()
+{
+    std::unique_ptr<juce::AudioProcessor> processor(createPluginFilter());
+    if (dynamic_cast<TarvelProcessor*>(processor.get()) == nullptr)
+        throw std::runtime_error("the plug-in entry did not create a Tarvel processor");
+    return std::unique_ptr<TarvelProcessor>(static_cast<TarvelProcessor*>(processor.release()));
+}
+
 std::unique_ptr<TarvelProcessor> createSettledProcessor(const std::vector<SettingStep>& settings,
                                                         const ProcessingSetup& setup)
 {
-    auto processor = TarvelProcessor::create();
+    auto processor = createPluginProcessor();
     setChannelLayout(*processor, setup.numChannels);
     processor->setProcessingPrecision(setup.doublePrecision
                                           ? juce::AudioProcessor::doublePrecision

@@ -21,7 +21,10 @@ struct ProcessingSetup
     bool doublePrecision = false;
 };
 
-// The plug-in's processor, built as the plug-in entry builds it, with the settings applied and
+// The processor from the plug-in's own entry point, createPluginFilter().
+std::unique_ptr<TarvelProcessor> createPluginProcessor();
+
+// The plug-in's processor, from createPluginProcessor(), with the settings applied and
 // already in effect: the first processed sample sees the settings' sections and output level,
 // with no glide or cross-fade from the defaults. Throws UsageError for bad settings.
 std::unique_ptr<TarvelProcessor> createSettledProcessor(const std::vector<SettingStep>& settings,
