@@ -15,7 +15,12 @@
 # any other class) the plug-in also gets that class, so hosts file it where the VST3 category
 # already puts it.
 #
-# All three corrections are idempotent: running the step again on a fixed file changes nothing.
+# The wrapper describes the plug-in with doap:maintainer and doap:release, whose domain is
+# doap:Project, without saying that the plug-in is one; and the presets in manifest.ttl store the
+# program index under <URI:Program>, a property declared nowhere. lv2_validate reports both; the
+# plug-in is typed as a doap:Project and the property gets its declaration and label here.
+#
+# All corrections are idempotent: running the step again on a fixed file changes nothing.
 
 cmake_minimum_required(VERSION 3.22)
 
@@ -71,6 +76,20 @@ string(REGEX REPLACE "foaf:mbox <([^:>]+@[^>]+)>" "foaf:mbox <mailto:\\1>" corre
 
 if(DEFINED PLUGIN_CLASS AND NOT PLUGIN_CLASS STREQUAL "")
     string(REPLACE "\ta lv2:Plugin ;" "\ta lv2:Plugin , ${PLUGIN_CLASS} ;" corrected "${corrected}")
+endif()
+
+string(FIND "${corrected}" "doap:Project" projectAt)
+if(projectAt EQUAL -1)
+    string(REGEX REPLACE "(\ta lv2:Plugin[^;\n]*) ;" "\\1 , doap:Project ;" corrected "${corrected}")
+endif()
+
+string(FIND "${corrected}" "plug:Program\n" programAt)
+if(programAt EQUAL -1)
+    string(APPEND corrected "\nplug:Program\n"
+        "\ta rdf:Property ;\n"
+        "\trdfs:label \"Program\" ;\n"
+        "\trdfs:comment \"Index of the factory program that a preset selects\" ;\n"
+        "\trdfs:range xsd:int .\n")
 endif()
 
 if(NOT corrected STREQUAL original)
