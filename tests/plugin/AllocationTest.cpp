@@ -1,0 +1,279 @@
+// The audio thread must never wait for the heap or for another thread. This executable replaces
+// the process's allocator (operator new and malloc alike) and pthread_mutex_lock with counting
+// wrappers, and checks that processBlock calls none of them, also in blocks where every control
+// moves and the equaliser's sections are recomputed. It runs on its own: the hooks would count
+// every other test's work too.
+#include "TarvelProcessor.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <mutex>
+#include <new>
+#include <pthread.h>
+#include <vector>
+
+extern "C"
+{
+    void* __libc_malloc(size_t);
+    void* __libc_calloc(size_t, size_t);
+    void* __libc_realloc(void*, size_t);
+    void* __libc_memalign(size_t, size_t);
+    void __libc_free(void*);
+}
+
+namespace
+{
+// Only the thread inside a Watch counts; other threads (JUCE's message thread, timers) may
+// allocate as they like.
+thread_local bool watching = false;
+std::atomic<int> allocations{0};
+std::atomic<int> lockCalls{0};
+
+void noteAllocation()
+{
+    if (watching)
+        allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+struct Watch
+{
+    Watch() { watching = true; }
+    ~Watch() { watching = false; }
+};
+
+using MutexLock = int (*)(pthread_mutex_t*);
+MutexLock realMutexLock()
+{
+    static const MutexLock real =
+        reinterpret_cast<MutexLock>(::dlsym(RTLD_NEXT, "pthread_mutex_lock"));
+    return real;
+}
+// Resolved before any test runs, so the hook itself never looks it up while watching.
+const MutexLock resolved = realMutexLock();
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The hooks. malloc and friends forward to glibc's own entry points; operator new forwards to
+// malloc, so both roads are counted once.
+
+extern "C"
+{
+    void* malloc(size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_malloc(size);
+    }
+    void* calloc(size_t count, size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_calloc(count, size);
+    }
+    void* realloc(void* pointer, size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_realloc(pointer, size);
+    }
+    void* memalign(size_t alignment, size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_memalign(alignment, size);
+    }
+    void* aligned_alloc(size_t alignment, size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_memalign(alignment, size);
+    }
+    int posix_memalign(void** result, size_t alignment, size_t size) noexcept
+    {
+        noteAllocation();
+        *result = __libc_memalign(alignment, size);
+        return *result == nullptr && size != 0 ? ENOMEM : 0;
+    }
+    void free(void* pointer) noexcept
+    {
+        __libc_free(pointer);
+    }
+    int pthread_mutex_lock(pthread_mutex_t* mutex) noexcept
+    {
+        if (watching)
+            lockCalls.fetch_add(1, std::memory_order_relaxed);
+        return realMutexLock()(mutex);
+    }
+}
+
+void* operator new(size_t size)
+{
+    if (void* p = malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size)
+{
+    return operator new(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return malloc(size == 0 ? 1 : size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return malloc(size == 0 ? 1 : size);
+}
+void* operator new(size_t size, std::align_val_t alignment)
+{
+    if (void* p = aligned_alloc(static_cast<size_t>(alignment), size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size, std::align_val_t alignment)
+{
+    return operator new(size, alignment);
+}
+void operator delete(void* p) noexcept
+{
+    free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    free(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    free(p);
+}
+void operator delete(void* p, size_t, std::align_val_t) noexcept
+{
+    free(p);
+}
+void operator delete[](void* p, size_t, std::align_val_t) noexcept
+{
+    free(p);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+using Index = QBK::TarvelProcessor::ParameterIndex;
+
+// Moves every control to a new place each block: the selectors step through their positions,
+// the amounts and the level sweep, the switch toggles now and then.
+void automateEveryControl(QBK::TarvelProcessor& processor, int block)
+{
+    for (int index = 0; index < processor.numParameters; ++index)
+    {
+        auto* parameter = processor.valueTreeState.getParameter(processor.paramIDs[index]);
+        const int steps = parameter->getNumSteps();
+        float value;
+        if (index == Index::EQInIndex)
+            value = (block / 7) % 2 == 0 ? 1.0f : 0.0f;
+        else if (steps > 1 && steps < 100) // a selector
+            value = static_cast<float>((block + index) % steps) / static_cast<float>(steps - 1);
+        else
+            value = static_cast<float>((block * (index + 3)) % 97) / 96.0f;
+        parameter->setValueNotifyingHost(value);
+    }
+}
+
+struct Counts
+{
+    int allocations, locks;
+};
+
+template <typename Sample>
+Counts processWhileAutomating(int channels, double rate, int blockSize, int blocks, bool bypassed)
+{
+    auto processor = QBK::TarvelProcessor::create();
+    const auto set =
+        channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(set);
+    layout.outputBuses.add(set);
+    EXPECT_TRUE(processor->setBusesLayout(layout));
+    processor->setProcessingPrecision(std::is_same_v<Sample, double>
+                                          ? juce::AudioProcessor::doublePrecision
+                                          : juce::AudioProcessor::singlePrecision);
+    processor->prepareToPlay(rate, blockSize);
+
+    juce::AudioBuffer<Sample> buffer(channels, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random(7);
+    Counts counts{0, 0};
+    for (int block = 0; block < blocks; ++block)
+    {
+        automateEveryControl(*processor, block);
+        for (int c = 0; c < channels; ++c)
+            for (int n = 0; n < blockSize; ++n)
+                buffer.setSample(c, n, static_cast<Sample>(random.nextFloat() - 0.5f));
+        allocations = 0;
+        lockCalls = 0;
+        {
+            Watch watch;
+            if (bypassed)
+                processor->processBlockBypassed(buffer, midi);
+            else
+                processor->processBlock(buffer, midi);
+        }
+        counts.allocations += allocations.load();
+        counts.locks += lockCalls.load();
+    }
+    return counts;
+}
+} // namespace
+
+TEST(AudioThread, TheHooksSeeAllocationsAndLocks)
+{
+    allocations = 0;
+    lockCalls = 0;
+    {
+        Watch watch;
+        std::vector<double> grown(1000);
+        grown.push_back(1.0);
+        std::mutex mutex;
+        const std::lock_guard<std::mutex> lock(mutex);
+    }
+    EXPECT_GT(allocations.load(), 0);
+    EXPECT_GT(lockCalls.load(), 0);
+}
+
+TEST(AudioThread, ProcessBlockNeitherAllocatesNorLocksWhileEveryControlMoves)
+{
+    struct Case
+    {
+        int channels;
+        double rate;
+        int block;
+    };
+    for (const Case c : {Case{2, 48000.0, 512}, Case{1, 44100.0, 64}, Case{2, 96000.0, 100},
+                         Case{2, 192000.0, 33}})
+    {
+        const Counts single = processWhileAutomating<float>(c.channels, c.rate, c.block, 60, false);
+        EXPECT_EQ(single.allocations, 0) << c.channels << " ch, " << c.rate << " Hz";
+        EXPECT_EQ(single.locks, 0) << c.channels << " ch, " << c.rate << " Hz";
+        const Counts twice = processWhileAutomating<double>(c.channels, c.rate, c.block, 60, false);
+        EXPECT_EQ(twice.allocations, 0) << "double, " << c.channels << " ch, " << c.rate << " Hz";
+        EXPECT_EQ(twice.locks, 0) << "double, " << c.channels << " ch, " << c.rate << " Hz";
+    }
+}
+
+TEST(AudioThread, BypassedBlocksNeitherAllocateNorLock)
+{
+    const Counts counts = processWhileAutomating<float>(2, 48000.0, 256, 20, true);
+    EXPECT_EQ(counts.allocations, 0);
+    EXPECT_EQ(counts.locks, 0);
+}
