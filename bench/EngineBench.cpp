@@ -83,9 +83,7 @@ void engineThroughput(benchmark::State& state, double sampleRate, int channels, 
 // either silence (the filters' memories decay through the subnormal range) or more noise.
 void afterBurst(benchmark::State& state, bool silence)
 {
-    EngineRun<float> run(48000.0, 2, 512,
-                         QBK::WetPath::avx2FmaKernels() ? InstructionSet::Avx2Fma
-                                                        : InstructionSet::Baseline);
+    EngineRun<float> run(48000.0, 2, 512, QBK::WetPath::fastestKernels().instructionSet);
     std::vector<std::vector<float>> loud;
     for (unsigned c = 0; c < 2; ++c)
         loud.push_back(BenchSignals::whiteNoise<float>(512, 5u + c, 1.0));
@@ -119,8 +117,7 @@ std::string caseName(const char* precision, double rate, int channels, int block
 
 int registerAll()
 {
-    const InstructionSet fastest =
-        QBK::WetPath::avx2FmaKernels() ? InstructionSet::Avx2Fma : InstructionSet::Baseline;
+    const InstructionSet fastest = QBK::WetPath::fastestKernels().instructionSet;
     for (double rate : {44100.0, 48000.0, 96000.0, 192000.0})
         for (int channels : {1, 2})
             for (int block : {64, 512})
@@ -134,12 +131,14 @@ int registerAll()
                     engineThroughput<double>, rate, channels, block, fastest)
                     ->MinTime(0.2);
             }
-    // The kernels every x86-64 CPU runs, for the two headline cases.
+    // The other kernel sets, for the two headline cases: the one every x86-64 CPU runs, and the
+    // AVX2 one (what a CPU without AVX-512 gets, and what callgrind counts).
     for (const auto& [rate, block] : {std::pair{48000.0, 512}, std::pair{44100.0, 64}})
-        benchmark::RegisterBenchmark(
-            ("engine-baseline/" + caseName("float", rate, 2, block)).c_str(),
-            engineThroughput<float>, rate, 2, block, InstructionSet::Baseline)
-            ->MinTime(0.2);
+        for (const auto& [prefix, set] : {std::pair{"engine-baseline/", InstructionSet::Baseline},
+                                          std::pair{"engine-avx2/", InstructionSet::Avx2Fma}})
+            benchmark::RegisterBenchmark((prefix + caseName("float", rate, 2, block)).c_str(),
+                                         engineThroughput<float>, rate, 2, block, set)
+                ->MinTime(0.2);
 
     const int ninetySeconds = 90 * 48000 / 512;
     benchmark::RegisterBenchmark("afterBurst/noise/48000Hz/stereo/block512", afterBurst, false)

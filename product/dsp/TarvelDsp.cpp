@@ -36,8 +36,7 @@ TarvelDsp::TarvelDsp(BaseProcessor* owner)
       dryDelay(std::make_unique<DSP::CircularBuffer>())
 {
     latency = fixedLatency;
-    const WetPath::KernelSet* fastest = WetPath::avx2FmaKernels();
-    kernels = fastest ? fastest : &WetPath::baselineKernels();
+    kernels = &WetPath::fastestKernels();
     applyDefaultParameters();
 }
 
@@ -106,9 +105,10 @@ void TarvelDsp::setEQparams()
 
 bool TarvelDsp::useInstructionSet(WetPath::InstructionSet instructionSet)
 {
-    const WetPath::KernelSet* chosen = instructionSet == WetPath::InstructionSet::Baseline
-                                           ? &WetPath::baselineKernels()
-                                           : WetPath::avx2FmaKernels();
+    const WetPath::KernelSet* chosen =
+        instructionSet == WetPath::InstructionSet::Baseline  ? &WetPath::baselineKernels()
+        : instructionSet == WetPath::InstructionSet::Avx2Fma ? WetPath::avx2FmaKernels()
+                                                             : WetPath::avx512Kernels();
     if (chosen == nullptr)
         return false;
     kernels = chosen;

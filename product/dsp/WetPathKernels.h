@@ -8,9 +8,10 @@
 // (lane 0 and lane 1 of every vector; a mono engine leaves lane 1 silent). Every buffer below
 // holds such pairs: element 2 t is lane 0 at time t, element 2 t + 1 lane 1.
 //
-// Each kernel exists once per instruction set: a baseline build that every x86-64 CPU runs, and
-// one for CPUs with AVX2 and FMA, chosen at run time. Both follow the same arithmetic; the FMA
-// build rounds a product and a sum once instead of twice.
+// Each kernel exists once per instruction set: a baseline build that every x86-64 CPU runs, one
+// for CPUs with AVX2 and FMA, and one for CPUs with AVX-512, chosen at run time. They follow the
+// same arithmetic, except that the FMA builds round a product and a sum once instead of twice
+// and the AVX-512 decimator groups its partial sums by four.
 namespace QBK::WetPath
 {
 
@@ -19,13 +20,15 @@ constexpr int maxFactor = 4;       // oversampling
 constexpr int inputHistory = 32;   // host samples the interpolator and the dry path look back
 constexpr int upsamplingTaps = 33; // per phase
 constexpr int maxDecimationTaps = 32 * maxFactor + 1;
-constexpr int maxDecimationQuads = (maxDecimationTaps + 1) / 2;
+// Padded with zero taps to whole quads, and to an even number of quads for the 512-bit kernels.
+constexpr int maxDecimationQuads = 66;
 constexpr int numSections = 3;
 
 enum class InstructionSet
 {
     Baseline,
-    Avx2Fma
+    Avx2Fma,
+    Avx512
 };
 
 // Coefficients that change only when the engine is prepared.
@@ -119,5 +122,9 @@ struct KernelSet
 const KernelSet& baselineKernels();
 // Null when the CPU (or the build) has no AVX2 with FMA.
 const KernelSet* avx2FmaKernels();
+// Null when the CPU has no AVX-512 (foundation, DQ and VL) with FMA.
+const KernelSet* avx512Kernels();
+// The fastest set this CPU runs.
+const KernelSet& fastestKernels();
 
 } // namespace QBK::WetPath

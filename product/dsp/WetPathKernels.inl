@@ -1,6 +1,6 @@
-// The wet path's kernels, written once against the vector operations of SimdBaseline.h or
-// SimdAvx2.h: the file that includes this one includes one of them first. Everything here has
-// internal linkage, so the two builds never meet at link time.
+// The wet path's kernels, written once against the vector operations of SimdBaseline.h,
+// SimdAvx2.h or SimdAvx512.h: the file that includes this one includes one of them first.
+// Everything here has internal linkage, so the two builds never meet at link time.
 //
 // Each output is computed by the same sequence of operations whichever way the loops are
 // grouped (one or several host samples at a time, any chunk length), so the result does not
@@ -93,11 +93,50 @@ KERNEL_INLINE void upsampleBlock(const Setup& setup, const double* newest, doubl
         storePhases<Factor>(out + 2 * Factor * b, p01[b], p23[b]);
 }
 
+#if defined(TARVEL_KERNELS_HAVE_OCTO)
+// At four times oversampling an octo holds all four phases of both lanes: one multiply-add per
+// tap and host sample. Each lane adds its taps in the same order as the quad kernels.
+template <int Block>
+KERNEL_INLINE void upsampleOctoBlock(const Setup& setup, const double* newest, double* out)
+{
+    Octo phases[Block];
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        phases[b] = octoZero();
+#pragma GCC unroll 40
+    for (int j = 1 - Block; j < upsamplingTaps; ++j)
+    {
+        const Octo x = octoBroadcastPair(newest - 2 * j);
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
+        {
+            const int tap = j + b;
+            if (tap < 0 || tap >= upsamplingTaps)
+                continue;
+            phases[b] = mulAdd(x, octoLoad(setup.upsamplingQuads[tap][0]), phases[b]);
+        }
+    }
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        octoStore(out + 8 * b, phases[b]);
+}
+#endif
+
 template <int Factor>
 void upsampleWith(const Setup& setup, const double* input, int count, double* upsampled)
 {
     const double* newest = input + 2 * inputHistory;
     int i = 0;
+#if defined(TARVEL_KERNELS_HAVE_OCTO)
+    if constexpr (Factor == 4)
+    {
+        for (; i + 8 <= count; i += 8)
+            upsampleOctoBlock<8>(setup, newest + 2 * i, upsampled + 8 * i);
+        for (; i < count; ++i)
+            upsampleOctoBlock<1>(setup, newest + 2 * i, upsampled + 8 * i);
+        return;
+    }
+#endif
     for (; i + 4 <= count; i += 4)
         upsampleBlock<Factor, 4>(setup, newest + 2 * i, upsampled + 2 * Factor * i);
     for (; i < count; ++i)
@@ -184,10 +223,61 @@ KERNEL_INLINE void decimateBlock(const Setup& setup, const double* window, doubl
         pairStore(out + 2 * b, sumOfHalves(quadAdd(sum[b][0], sum[b][1])));
 }
 
+#if defined(TARVEL_KERNELS_HAVE_OCTO)
+// At four times oversampling an octo holds four consecutive samples of both lanes, and the
+// windows of consecutive outputs start one octo apart: the tap octos of the last few steps stay
+// in registers, as in decimateBlock. Each output sums its octos in order, from 0.
+constexpr int decimationOctos = maxDecimationQuads / 2;
+
+KERNEL_INLINE Octo decimationOcto(const Setup& setup, int o)
+{
+    return octoLoad(setup.decimationQuads[2 * o]);
+}
+
+template <int Block>
+KERNEL_INLINE void decimateOctoBlock(const Setup& setup, const double* window, double* out)
+{
+    Octo sum[Block], tap[Block]; // tap[j] is tap octo o - j
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        sum[b] = tap[b] = octoZero();
+#pragma GCC unroll 48
+    for (int o = 0; o < decimationOctos + Block - 1; ++o)
+    {
+#pragma GCC unroll 8
+        for (int j = Block - 1; j > 0; --j)
+            tap[j] = tap[j - 1];
+        tap[0] = o < decimationOctos ? decimationOcto(setup, o) : octoZero();
+        const Octo x = octoLoad(window + 8 * o);
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
+        {
+            const int k = o - b;
+            if (k < 0 || k >= decimationOctos)
+                continue;
+            sum[b] = mulAdd(x, tap[b], sum[b]);
+        }
+    }
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        pairStore(out + 2 * b, sumOfPairs(sum[b]));
+}
+#endif
+
 template <int Factor>
 void decimateWith(const Setup& setup, const double* history, int count, double* decimated)
 {
     int i = 0;
+#if defined(TARVEL_KERNELS_HAVE_OCTO)
+    if constexpr (Factor == 4)
+    {
+        for (; i + 8 <= count; i += 8)
+            decimateOctoBlock<8>(setup, history + 8 * i, decimated + 2 * i);
+        for (; i < count; ++i)
+            decimateOctoBlock<1>(setup, history + 8 * i, decimated + 2 * i);
+        return;
+    }
+#endif
     if constexpr (Factor >= 2)
         for (; i + 4 <= count; i += 4)
             decimateBlock<Factor, 4>(setup, history + 2 * Factor * i, decimated + 2 * i);

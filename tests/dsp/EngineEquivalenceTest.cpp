@@ -151,6 +151,8 @@ std::vector<InstructionSet> availableSets()
     std::vector<InstructionSet> sets = {InstructionSet::Baseline};
     if (QBK::WetPath::avx2FmaKernels() != nullptr)
         sets.push_back(InstructionSet::Avx2Fma);
+    if (QBK::WetPath::avx512Kernels() != nullptr)
+        sets.push_back(InstructionSet::Avx512);
     return sets;
 }
 } // namespace
@@ -160,7 +162,7 @@ TEST(EngineEquivalence, MatchesTheReferenceInEveryScenarioPrecisionAndInstructio
     for (const InstructionSet set : availableSets())
         for (const Scenario& s : scenarios())
         {
-            SCOPED_TRACE(s.name + (set == InstructionSet::Baseline ? " baseline" : " avx2"));
+            SCOPED_TRACE(s.name + " with instruction set " + std::to_string(static_cast<int>(set)));
             expectEquivalent<double>(s, set);
             expectEquivalent<float>(s, set);
         }

@@ -1,0 +1,15 @@
+// The wet path's kernels for CPUs with AVX-512: the AVX2 kernels with 32 vector registers, and
+// 512-bit interpolator and decimator at four times oversampling. This file alone is compiled
+// with the AVX-512 switches; nothing in it runs before avx512Kernels() has checked the CPU.
+#include "SimdAvx512.h"
+
+#include "WetPathKernels.inl"
+
+namespace QBK::WetPath
+{
+
+extern const KernelSet avx512KernelSet;
+const KernelSet avx512KernelSet{InstructionSet::Avx512, &upsample,   &shape,        &decimate,
+                                &mix<double>,           &mix<float>, &computeBiases};
+
+} // namespace QBK::WetPath
