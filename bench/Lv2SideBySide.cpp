@@ -189,9 +189,8 @@ int main(int argc, char** argv)
     useEmptyHome();
     const juce::ScopedJuceInitialiser_GUI juce;
     juce::LV2PluginFormat format;
-    format.searchPathsForPlugins(juce::FileSearchPath(juce::String(TARVEL_LV2_BUNDLE_PARENT) +
-                                                      ";/usr/lib/lv2;/usr/local/lib/lv2"),
-                                 false, false);
+    // The system's LV2 folders are always read; only the build's bundle needs naming.
+    format.searchPathsForPlugins(juce::FileSearchPath(TARVEL_LV2_BUNDLE_PARENT), false, false);
 
     std::vector<std::unique_ptr<Loaded>> loaded;
     for (const Contender& contender : contenders())
