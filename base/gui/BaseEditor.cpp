@@ -3,6 +3,7 @@
 #include "BaseProcessor.h"
 #include "EmbeddedResources.h"
 #include "PluginBinaryData.h"
+#include "WebAddresses.h"
 
 namespace QBK
 {
@@ -35,10 +36,11 @@ BaseEditor::~BaseEditor()
 void BaseEditor::addBottomBar()
 {
     bannerButton.setFilmstrip(EmbeddedResources::commonImage("banner_png"), 2);
-    bannerButton.onClick = [] { juce::URL(makerWebSite).launchInDefaultBrowser(); };
+    bannerButton.onClick = [] { juce::URL(WebAddresses::makerWebSite).launchInDefaultBrowser(); };
     addAndMakeVisible(bannerButton);
 
     menuButton.setFilmstrip(EmbeddedResources::commonImage("settings_png"), 2);
+    menuButton.onClick = [this] { menu.show(); };
     addAndMakeVisible(menuButton);
 
     // Presets are also the host's programs; the selector offers them without the host's menus.
@@ -75,6 +77,12 @@ int BaseEditor::getControlParameterIndex(juce::Component& control)
     if (auto* parameter = baseProcessor.valueTreeState.getParameter(id))
         return parameter->getParameterIndex();
     return -1;
+}
+
+void BaseEditor::mouseUp(const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown())
+        menu.show();
 }
 
 void BaseEditor::paint(juce::Graphics& g)

@@ -4,6 +4,7 @@
 #include "BottomBarLookAndFeel.h"
 #include "ImageButton.h"
 #include "Knob.h"
+#include "Menu.h"
 #include "PresetManager.h"
 #include "Toggle.h"
 #include "TransparentButton.h"
@@ -16,8 +17,9 @@ namespace QBK
 class BaseProcessor;
 
 // The window shared by the maker's editors: the product picture, a black bottom bar with the
-// maker's banner, the preset selector and the menu button, the About overlay, and the lists of
-// controls bound to the processor's parameters. Its logical size is fixed by the picture.
+// maker's banner, the preset selector and the menu button, the About overlay, the settings menu,
+// and the lists of controls bound to the processor's parameters. Its logical size is fixed by the
+// picture.
 class BaseEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -31,11 +33,12 @@ public:
     int getControlParameterIndex(juce::Component& control) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
-
-    static constexpr const char* makerWebSite = "https://quenbrook.example";
+    // A right-button release over the picture or the empty bottom bar opens the settings menu.
+    void mouseUp(const juce::MouseEvent& e) override;
 
     BaseProcessor& baseProcessor;
     const int bottomBarHeight = 29;
+    Menu menu{*this};
     int editorWidth = 0;
     int editorHeight = 0;
     juce::ImageComponent backgroundImage;

@@ -6,7 +6,10 @@ namespace QBK
 
 juce::AudioProcessorEditor* TarvelProcessor::createEditor()
 {
-    return new TarvelEditor(*this);
+    auto* editor = new TarvelEditor(*this);
+    // Read on every creation, so a reopened window sees what another instance saved meanwhile.
+    editor->menu.loadSettings();
+    return editor;
 }
 
 } // namespace QBK

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "DesktopActions.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+namespace QBK
+{
+
+class BaseEditor;
+struct UserSettings;
+
+// The editor's settings menu: it holds the user's three editor preferences, applies them to the
+// editor, keeps them in the per-user settings file, and carries out the menu's commands.
+class Menu
+{
+public:
+    // Also the item identifiers of the popup menu, so 0 stays free for "dismissed".
+    enum MenuChoice
+    {
+        KnobLinear = 1,
+        KnobCircular = 2,
+        SensitivityNormal = 3,
+        SensitivityMedium = 4,
+        SensitivityLow = 5,
+        SizeXS = 6,
+        SizeS = 7,
+        SizeM = 8,
+        SizeL = 9,
+        SizeXL = 10,
+        SizeXXL = 11,
+        CheckForUpdates = 12,
+        OpenManual = 13,
+        ShowAbout = 14,
+        ShowInfo = 15,
+        SavePreset = 16
+    };
+
+    // Reads nothing from disk: the editor factory calls loadSettings() once the editor is built.
+    explicit Menu(BaseEditor& owner);
+    virtual ~Menu();
+
+    // Each setter applies its preference to the editor and records it in `settings`; none of
+    // them writes the file.
+    void setKnobMode(MenuChoice choice);
+    void setKnobSensitivity(MenuChoice choice);
+    void setUiSize(MenuChoice choice);
+
+    // Reads the settings file (defaults for anything missing or unusable) and applies it.
+    void loadSettings();
+    void applySettings(const UserSettings& chosen);
+    // Writes `settings` to the settings file; a failure keeps the previous file and is silent.
+    void saveSettings();
+
+    // Opens the popup menu at the mouse; the pick arrives later in handleMenuResult().
+    void show();
+    juce::PopupMenu buildPopupMenu() const;
+    // The callback of a shown menu. It holds the menu weakly, so a pick that arrives after the
+    // editor has closed does nothing.
+    std::function<void(int)> makeResultHandler();
+    void handleMenuResult(int itemID);
+
+    // Asks for a file, then writes the controls' values to it (see PresetExport.h).
+    void savePreset();
+    void exportPresetTo(const juce::File& target) const;
+
+    // The local manual when it is installed, else the online one.
+    void openManual(const juce::File& localManual);
+    static juce::File localManualFile();
+    void showInfo();
+
+    // Tests replace the system's browser, message box and file chooser with recorders.
+    void setDesktopActions(std::unique_ptr<DesktopActions> actions);
+
+    static juce::String defaultSettingsPath();
+
+    BaseEditor& editor;
+    int knobMode = KnobLinear;
+    int knobSensitivity = SensitivityNormal;
+    int uiSize = SizeM;
+    const juce::DynamicObject::Ptr settings;
+    const juce::String settingsPath;
+
+private:
+    void runCommand(int itemID);
+
+    std::unique_ptr<DesktopActions> desktop;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(Menu)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Menu)
+};
+
+} // namespace QBK
