@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace SettingsTest
@@ -21,9 +22,7 @@ namespace SettingsTest
 class TemporaryHome
 {
 public:
-    TemporaryHome()
-        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("tarvel-settings-home", "", false))
+    TemporaryHome() : folder(uniqueFolder())
     {
         folder.createDirectory();
         remember("HOME");
@@ -49,6 +48,14 @@ public:
     const juce::File folder;
 
 private:
+    // CTest runs test processes side by side: the name carries the process and a random part.
+    static juce::File uniqueFolder()
+    {
+        const auto name = "tarvel-settings-home-" + juce::String(int(getpid())) + "-" +
+                          juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
+        return juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name);
+    }
+
     void remember(const char* name)
     {
         const char* value = std::getenv(name);
