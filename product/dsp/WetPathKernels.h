@@ -50,7 +50,7 @@ struct Setup
     double coupling[4] = {};
     // The output high-pass's a1; its b0 lives in the third curve, and b1 = -b0.
     double highPassFeedback = 0.0;
-    TubeCurves curves;
+    TubeCurves curves{};
     // Rest outputs of the first and third curve as this kernel set computes them, so that
     // silence in stays exactly zero.
     double triodeBias = 0.0;
