@@ -25,12 +25,14 @@ float halfDisplayStep(juce::AudioProcessorParameter& parameter)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > 4096)
+    // Hosts hand over text they hold as strings, so it is always valid Unicode; JUCE's strings
+    // require valid UTF-8 and read past the end of a sequence cut short.
+    const auto* bytes = reinterpret_cast<const char*>(data);
+    if (size > 4096 || !juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(size)))
         return 0;
     // Parsing keeps no state, so one instance serves every input.
     static const auto processor = QBK::TarvelProcessor::create();
-    const auto text =
-        juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    const auto text = juce::String::fromUTF8(bytes, static_cast<int>(size));
 
     for (auto* parameter : processor->getParameters())
     {

@@ -35,7 +35,8 @@ std::string describe(const Curve& curve, double x, double y)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::vector<double> inputs(size / sizeof(double));
-    std::memcpy(inputs.data(), data, inputs.size() * sizeof(double));
+    if (!inputs.empty())
+        std::memcpy(inputs.data(), data, inputs.size() * sizeof(double));
 
     for (const auto& curve : curves)
     {

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Sanitizer builds with clang, each in its own build directory next to the main one:
+#   address  AddressSanitizer + UndefinedBehaviorSanitizer (and libFuzzer coverage, so that the
+#            same objects serve the fuzz targets): the test suite, the host simulation at a
+#            reduced length, and the VST3 hosted 100 times in a row.
+#   thread   ThreadSanitizer: the plug-in's shared code and the threaded stress test only.
+#
+#   scripts/sanitize.sh                       # both
+#   scripts/sanitize.sh address|thread        # one of them
+#   scripts/sanitize.sh --build-only address  # build without running (scripts/fuzz.sh uses it)
+#
+# TARVEL_ASAN_BUILD_DIR and TARVEL_TSAN_BUILD_DIR override the build directories;
+# TARVEL_STRESS_SCALE the length of the host simulation (default 0.25 here).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TARVEL_BUILD_DIR:-$root/build}"
+jobs="${TARVEL_JOBS:-$(nproc)}"
+asan_build="${TARVEL_ASAN_BUILD_DIR:-$build-asan}"
+tsan_build="${TARVEL_TSAN_BUILD_DIR:-$build-tsan}"
+suppressions="$root/scripts/sanitizer-suppressions"
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_BASEDIR="$root"
+export CCACHE_COMPILERCHECK=content
+export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+
+run=1
+if [ "${1:-}" = "--build-only" ]; then
+  run=0
+  shift
+fi
+kinds=("$@")
+[ ${#kinds[@]} -eq 0 ] && kinds=(address thread)
+
+# -O0 halves the sanitizer builds' compile time, JUCE being compiled in each (the root
+# CMakeLists.txt keeps -O1 for the engine); line tables make the reports readable. NDEBUG: the
+# code under test is the code that ships.
+configure() {
+  local dir="$1"
+  shift
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O0 -gline-tables-only -DNDEBUG" \
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -gline-tables-only -DNDEBUG" \
+      -DTARVEL_BUILD_BENCH=OFF "$@"
+  fi
+}
+
+# The targets of `wanted` that this configuration defines (some folders are optional).
+existing_targets() {
+  local dir="$1"
+  shift
+  local all
+  all="$(ninja -C "$dir" -t targets all | sed -n 's/^\([A-Za-z0-9_.-]*\): phony$/\1/p')"
+  for target in "$@"; do
+    if grep -qx -- "$target" <<< "$all"; then echo "$target"; fi
+  done
+}
+
+elapsed() { echo "$(( $(date +%s) - $1 )) s"; }
+
+address() {
+  local start
+  start=$(date +%s)
+  configure "$asan_build" -DTARVEL_SANITIZE=address -DTARVEL_FUZZ=ON
+  mapfile -t targets < <(existing_targets "$asan_build" \
+    tarvel-dsp-tests tarvel-plugin-tests tarvel-editor-tests tarvel-settings-tests \
+    tarvel-render-tests tarvel-reliability-tests tarvel-vst3-reload \
+    tarvel-fuzz-state tarvel-fuzz-settings tarvel-fuzz-parameter-text tarvel-fuzz-tube-lookup \
+    tarvel-fuzz-render-args)
+  cmake --build "$asan_build" -j "$jobs" --target "${targets[@]}"
+  echo "sanitize: address build took $(elapsed "$start")"
+  [ "$run" -eq 1 ] || return 0
+
+  start=$(date +%s)
+  # The host tests compile JUCE's hosting code separately and are not built here; the VST3 is
+  # hosted by tarvel-vst3-reload instead. The LV2 Turtle is checked in the main build.
+  (
+    cd "$asan_build"
+    ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
+    LSAN_OPTIONS="suppressions=$suppressions/lsan.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+    TARVEL_STRESS_SCALE="${TARVEL_STRESS_SCALE:-0.25}" \
+      ctest --output-on-failure -j "$jobs" --timeout 900 -E '_NOT_BUILT|^lv2-validate$'
+  )
+  echo "sanitize: address tests took $(elapsed "$start")"
+}
+
+thread() {
+  local start
+  start=$(date +%s)
+  configure "$tsan_build" -DTARVEL_SANITIZE=thread
+  cmake --build "$tsan_build" -j "$jobs" --target tarvel-reliability-tests
+  echo "sanitize: thread build took $(elapsed "$start")"
+  [ "$run" -eq 1 ] || return 0
+
+  start=$(date +%s)
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.txt${TSAN_OPTIONS:+:$TSAN_OPTIONS}" \
+  TARVEL_STRESS_SCALE="${TARVEL_STRESS_SCALE:-1}" \
+    "$tsan_build/tests/reliability/tarvel-reliability-tests" --gtest_filter='ThreadedStress.*'
+  echo "sanitize: thread test took $(elapsed "$start")"
+}
+
+for kind in "${kinds[@]}"; do
+  case "$kind" in
+    address) address ;;
+    thread) thread ;;
+    *) echo "sanitize: unknown kind '$kind' (address or thread)" >&2; exit 2 ;;
+  esac
+done
