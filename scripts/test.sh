@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Builds (if needed) and runs the whole test suite from the one build directory.
+# With --all, and on CI (CI=true), the sanitizer builds and the short fuzz runs follow.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVEL_BUILD_DIR:-$root/build}"
+all=0
+if [ "${1:-}" = "--all" ] || [ "${CI:-}" = "true" ]; then all=1; fi
 "$root/scripts/build.sh"
-cd "$build"
-ctest --output-on-failure -j "${TARVEL_JOBS:-$(nproc)}" --timeout 900
+(cd "$build" && ctest --output-on-failure -j "${TARVEL_JOBS:-$(nproc)}" --timeout 900)
+if [ "$all" -eq 1 ]; then
+  "$root/scripts/sanitize.sh"
+  "$root/scripts/fuzz.sh"
+fi
