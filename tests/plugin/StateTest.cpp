@@ -149,6 +149,7 @@ TEST(State, RejectedOrHostileChunksChangeNothingAndKeepRanges)
         {"truncating length", chunkWithText("<OK><PARAM id=\"LowBoost\" value=\"0.5\"/></OK>", 10),
          false},
         {"not xml", chunkWithText(longText), false},
+        {"text not utf-8", chunkWithTree("<OK><PARAM id=\"LowBoost\" value=\"0.5\"/></OK>\xf4"), false},
         {"other root", chunkWithTree("<STATE><PARAM id=\"LowBoost\" value=\"0.5\"/></STATE>"),
          false},
         {"huge xml", chunkWithText(hugeXml), true},

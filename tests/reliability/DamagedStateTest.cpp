@@ -1,11 +1,8 @@
-// KNOWN BUG, reported and not yet fixed (base/processor, setStateInformation).
-//
-// JUCE's XML reader trusts its text to be valid UTF-8: at a multi-byte sequence cut short it
-// reads past the end of its buffer. setStateInformation hands it whatever a host restores, so a
-// damaged project file makes the processor read out of bounds (the state fuzzer found it within
-// seconds). Under AddressSanitizer (scripts/sanitize.sh) this test fails with a
-// heap-buffer-overflow until the processor checks that the chunk's text is UTF-8 before parsing
-// it, and ignores the chunk when it is not, as it ignores any other text that is not XML.
+// A damaged project file must not make the processor read past its data: JUCE's XML reader
+// trusts its text to be valid UTF-8 and reads past the end of a multi-byte sequence cut short,
+// so the processor checks the chunk's text first and ignores it when it is not UTF-8, as it
+// ignores any other text that is not XML (found by the state fuzzer; fails under ASan without
+// the check).
 #include "PluginEntry.h"
 
 #include <gtest/gtest.h>
