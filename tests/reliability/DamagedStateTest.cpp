@@ -46,5 +46,30 @@ TEST(DamagedState, ChunkWhoseTextIsNotUtf8IsIgnoredWithoutReadingPastIt)
     }
 }
 
+// KNOWN BUG, reported and not yet fixed (base/processor, setStateInformation).
+//
+// XML forbids an attribute given twice, but JUCE's reader keeps both and the state tree then
+// holds two "value" properties: the parameter takes the first, the next save writes the second.
+// A host that saves the project after restoring such a chunk reopens it with another sound than
+// the user heard. The state fuzzer found it. Whatever a chunk holds, the chunk saved afterwards
+// must restore the values the parameters hold.
+TEST(DamagedState, ChunkWithARepeatedAttributeSavesTheValuesItRestored)
+{
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OK><PARAM id=\"HiBoost\" "
+                             "value=\"0.27\" value=\"0.5\"/></OK>";
+    auto restored = createPlugin();
+    const auto chunk = chunkWithText(text);
+    restored->setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+
+    juce::MemoryBlock saved;
+    restored->getStateInformation(saved);
+    auto reopened = createPlugin();
+    reopened->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    for (int i = 0; i < restored->getParameters().size(); ++i)
+        EXPECT_EQ(reopened->getParameters()[i]->getValue(),
+                  restored->getParameters()[i]->getValue())
+            << restored->getParameters()[i]->getName(16);
+}
+
 } // namespace
 } // namespace Reliability
