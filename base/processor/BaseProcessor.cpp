@@ -363,6 +363,30 @@ void BaseProcessor::replaceNonNumericValues(juce::ValueTree& tree)
         }
 }
 
+void BaseProcessor::dropRepeatedProperties(juce::ValueTree& tree)
+{
+    // XML forbids an attribute given twice, but JUCE's reader keeps both: the parameter would take
+    // the first and the next save write the second. Keep the first, the one that is heard.
+    juce::NamedValueSet firstOccurrences;
+    bool repeated = false;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const juce::Identifier name = tree.getPropertyName(i);
+        if (firstOccurrences.contains(name))
+            repeated = true;
+        else
+            firstOccurrences.set(name, tree.getProperty(name));
+    }
+    if (repeated)
+    {
+        tree.removeAllProperties(nullptr);
+        for (const auto& property : firstOccurrences)
+            tree.setProperty(property.name, property.value, nullptr);
+    }
+    for (auto child : tree)
+        dropRepeatedProperties(child);
+}
+
 void BaseProcessor::keepValuesMissingFrom(juce::ValueTree& tree) const
 {
     // A chunk that lists only some parameters leaves the others where they are. The framework
@@ -397,6 +421,7 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
         return;
     // A "nan" value would pass the framework's range clamp untouched and leave a parameter
     // outside its range; it is read like any other text that is not a number.
+    dropRepeatedProperties(restored);
     replaceNonNumericValues(restored);
     keepValuesMissingFrom(restored);
     valueTreeState.replaceState(restored);

@@ -95,6 +95,7 @@ private:
                            float defaultRawValue);
     int clampProgramIndex(int index) const;
     static void replaceNonNumericValues(juce::ValueTree& tree);
+    static void dropRepeatedProperties(juce::ValueTree& tree);
     void keepValuesMissingFrom(juce::ValueTree& tree) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BaseProcessor)

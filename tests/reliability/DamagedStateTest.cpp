@@ -46,8 +46,6 @@ TEST(DamagedState, ChunkWhoseTextIsNotUtf8IsIgnoredWithoutReadingPastIt)
     }
 }
 
-// KNOWN BUG, reported and not yet fixed (base/processor, setStateInformation).
-//
 // XML forbids an attribute given twice, but JUCE's reader keeps both and the state tree then
 // holds two "value" properties: the parameter takes the first, the next save writes the second.
 // A host that saves the project after restoring such a chunk reopens it with another sound than
