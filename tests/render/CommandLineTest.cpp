@@ -66,6 +66,8 @@ TEST(CommandLine, assignsFilesByMode)
     EXPECT_EQ(dashed.output, "-out.wav");
 
     EXPECT_THROW(parseCommandLine({"--test-signal", "in.wav", "out.wav"}), UsageError);
+    EXPECT_THROW(parseCommandLine({"in.wav", ""}), UsageError) << "an empty OUT";
+    EXPECT_THROW(parseCommandLine({"", "out.wav"}), UsageError) << "an empty IN";
 }
 
 TEST(CommandLine, informationNeedsNoFiles)

@@ -198,9 +198,9 @@ private:
         if (positionals.size() < wanted)
             throw UsageError("missing OUT after " + quoted(positionals[0]) +
                              " (usage: tarvel-render [options] IN OUT)");
-        options.output = positionals.back();
+        options.output = nonEmpty("OUT", positionals.back());
         if (!options.testSignal)
-            options.input = positionals.front();
+            options.input = nonEmpty("IN", positionals.front());
     }
 
     const std::vector<std::string>& args;
