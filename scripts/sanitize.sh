@@ -23,6 +23,8 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="$root"
 export CCACHE_COMPILERCHECK=content
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+# The UBSan ignore list changes what the compiler emits without changing the command line.
+export CCACHE_EXTRAFILES="$suppressions/ubsan-ignorelist.txt"
 
 run=1
 if [ "${1:-}" = "--build-only" ]; then

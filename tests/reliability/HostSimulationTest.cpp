@@ -5,6 +5,7 @@
 #include "PluginEntry.h"
 #include "StressSettings.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>

@@ -193,9 +193,10 @@ protected:
             // Project files from other machines and other versions: cut short or damaged.
             if (random.chance(0.2) && chunk.getSize() > 0)
             {
-                chunk.setSize(static_cast<size_t>(random.integer(0, (int)chunk.getSize())));
+                chunk.setSize(
+                    static_cast<size_t>(random.integer(0, static_cast<int>(chunk.getSize()))));
                 if (chunk.getSize() > 0 && random.chance(0.5))
-                    chunk[random.integer(0, (int)chunk.getSize() - 1)] =
+                    chunk[random.integer(0, static_cast<int>(chunk.getSize()) - 1)] =
                         static_cast<char>(random.integer(0, 255));
             }
             to.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
@@ -268,8 +269,9 @@ TEST_F(ThreadedStress, InstancesSurviveConcurrentAutomationStateEditorsAndReconf
         const Watchdog watchdog(beats, 60.0);
         std::vector<std::thread> threads;
         for (int i = 0; i < numInstances; ++i)
-            threads.emplace_back([this, i, &settings]
-                                 { playAudio(*instances[(size_t)i], settings.seed + 1 + i); });
+            threads.emplace_back(
+                [this, i, &settings]
+                { playAudio(*instances[static_cast<size_t>(i)], settings.seed + 1 + i); });
         threads.emplace_back([this, &settings] { automate(settings.seed + 100); });
         threads.emplace_back([this, &settings]
                              { saveRestoreAndSelectPrograms(settings.seed + 200); });
