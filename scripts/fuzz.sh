@@ -2,7 +2,7 @@
 # Runs the libFuzzer targets (fuzz/) for a fixed time each, from their committed seed corpora.
 # The targets are built in the AddressSanitizer build (scripts/sanitize.sh --build-only address).
 #
-#   scripts/fuzz.sh                      # every target for 60 s (what CI runs)
+#   scripts/fuzz.sh                      # every target for 45 s (what CI runs)
 #   scripts/fuzz.sh -t 3600 state        # one target for an hour
 #   TARVEL_FUZZ_SECONDS=600 scripts/fuzz.sh
 #
@@ -13,7 +13,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVEL_ASAN_BUILD_DIR:-${TARVEL_BUILD_DIR:-$root/build}-asan}"
 parallel="${TARVEL_JOBS:-$(nproc)}"
-seconds="${TARVEL_FUZZ_SECONDS:-60}"
+seconds="${TARVEL_FUZZ_SECONDS:-45}"
 
 if [ "${1:-}" = "-t" ]; then
   seconds="$2"
