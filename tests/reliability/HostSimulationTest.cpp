@@ -71,6 +71,18 @@ struct TimingCase
     bool doublePrecision;
 };
 
+std::string describe(const TimingCase& timing)
+{
+    return std::to_string(static_cast<int>(timing.sampleRate)) +
+           (timing.channels == 1 ? "_mono_" : "_stereo_") +
+           (timing.doublePrecision ? "double" : "float");
+}
+
+void PrintTo(const TimingCase& timing, std::ostream* os)
+{
+    *os << describe(timing);
+}
+
 class TimeAlignment : public ::testing::TestWithParam<TimingCase>
 {
 protected:
@@ -199,12 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, TimeAlignment,
                                            TimingCase{96000.0, 2, true},
                                            TimingCase{192000.0, 1, false},
                                            TimingCase{384000.0, 2, false}),
-                         [](const auto& info)
-                         {
-                             return std::to_string(static_cast<int>(info.param.sampleRate)) +
-                                    (info.param.channels == 1 ? "_mono_" : "_stereo_") +
-                                    (info.param.doublePrecision ? "double" : "float");
-                         });
+                         [](const auto& info) { return describe(info.param); });
 
 // The host reopens a project: it prepares at another rate first, then at the project's rate,
 // so the first block resends every parameter, and prepares once more, which clears the signal
