@@ -10,5 +10,5 @@ if [ "${1:-}" = "--all" ] || [ "${CI:-}" = "true" ]; then all=1; fi
 (cd "$build" && ctest --output-on-failure -j "${TARVEL_JOBS:-$(nproc)}" --timeout 900)
 if [ "$all" -eq 1 ]; then
   "$root/scripts/sanitize.sh"
-  "$root/scripts/fuzz.sh"
+  "$root/scripts/fuzz.sh" --fixed
 fi

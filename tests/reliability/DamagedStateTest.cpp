@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace Reliability
 {
@@ -67,6 +68,51 @@ TEST(DamagedState, ChunkWithARepeatedAttributeSavesTheValuesItRestored)
         EXPECT_EQ(reopened->getParameters()[i]->getValue(),
                   restored->getParameters()[i]->getValue())
             << restored->getParameters()[i]->getName(16);
+}
+
+juce::MemoryBlock loadSeed(const char* name)
+{
+    juce::MemoryBlock data;
+    juce::File(TARVEL_SOURCE_DIR)
+        .getChildFile("fuzz/corpus/state")
+        .getChildFile(name)
+        .loadFileAsData(data);
+    return data;
+}
+
+// About a mebibyte of markup in the shapes that defeat a naive reader: elements left open around
+// processing instructions, deep nesting, comments and sections cut short.
+std::vector<std::string> hostileTexts()
+{
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+    std::string interleaved = declaration + "<OK>", deep = declaration, mixed = declaration;
+    while (interleaved.size() < (1u << 20))
+        interleaved += "<PARAM id=\"Pow\" value=\"0<?xml version=\"1.0\"?>\"/><A><?pi x?>";
+    while (deep.size() < (1u << 20))
+        deep += "<OK><PARAM>";
+    while (mixed.size() < (1u << 20))
+        mixed += "<OK a=\"1\"><!-- <![CDATA[ <?x";
+    return {interleaved, deep, mixed, interleaved + "</OK>"};
+}
+
+// A project with one damaged chunk must open: the host calls setStateInformation on its main
+// thread, and a reader that never returns freezes it for good (a damaged chunk found by the
+// state fuzzer made JUCE's XML reader loop for ever). Such chunks are ignored, promptly.
+TEST(DamagedState, MarkupThatHangsANaiveReaderIsIgnored)
+{
+    std::vector<juce::MemoryBlock> chunks{loadSeed("processing-instruction-in-open-element")};
+    ASSERT_GT(chunks.front().getSize(), 8u);
+    for (const auto& text : hostileTexts())
+        chunks.push_back(chunkWithText(text));
+
+    for (const auto& chunk : chunks)
+    {
+        auto processor = createPlugin();
+        auto* level = processor->getParameters()[7];
+        level->setValueNotifyingHost(0.75f);
+        processor->setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+        EXPECT_EQ(level->getValue(), 0.75f) << chunk.toString().substring(0, 80);
+    }
 }
 
 } // namespace

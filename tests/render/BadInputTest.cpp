@@ -36,6 +36,10 @@ protected:
         juce::AudioProcessor::copyXmlToBinary(juce::XmlElement("OTHER"), foreign);
         scratch.file("foreign.bin").replaceWithData(foreign.getData(), foreign.getSize());
         scratch.file("sub").createDirectory();
+        // A damaged chunk that once made the XML reader loop for ever.
+        juce::File(TARVEL_SOURCE_DIR)
+            .getChildFile("fuzz/corpus/state/processing-instruction-in-open-element")
+            .copyFileTo(scratch.file("damaged.bin"));
     }
 
     std::vector<juce::String> expand(const std::vector<juce::String>& arguments) const
@@ -107,6 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"StateOfAnotherPlugin",
                 {"--state", "DIR/foreign.bin", "DIR/in.wav", "DIR/out.wav"},
                 {"bad state file", "OTHER"}},
+        BadCase{"StateDamaged",
+                {"--state", "DIR/damaged.bin", "DIR/in.wav", "DIR/out.wav"},
+                {"bad state file", "not readable XML"}},
+        BadCase{"StateNotARegularFile",
+                {"--state", "/dev/zero", "DIR/in.wav", "DIR/out.wav"},
+                {"bad state file", "not a regular file"}},
         BadCase{"StateMissing",
                 {"--state", "DIR/none.bin", "DIR/in.wav", "DIR/out.wav"},
                 {"state file not found"}},

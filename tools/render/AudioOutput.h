@@ -35,6 +35,8 @@ public:
     // Finishes the file and moves it into place. Throws std::runtime_error on failure.
     void commit();
 
+    const juce::File& temporaryFile() const { return temporary->getFile(); }
+
 private:
     bool writeFixedPoint(const juce::AudioBuffer<float>& samples, int numSamples);
 

@@ -1,5 +1,6 @@
 #include "OutputFiles.h"
 
+#include "StopRequest.h"
 #include "UsageError.h"
 
 #include <stdexcept>
@@ -13,6 +14,7 @@ void writeFileSafely(const juce::File& file,
     const auto failure = [&file]
     { return std::runtime_error(("cannot write " + file.getFullPathName()).toStdString()); };
     juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
+    const RemovedOnImmediateExit partialFile(temporary.getFile());
     {
         juce::FileOutputStream stream(temporary.getFile());
         if (stream.failedToOpen() || !writeContent(stream))

@@ -9,6 +9,7 @@
 #include "ResponsePlot.h"
 #include "Settings.h"
 #include "SettledProcessor.h"
+#include "StopRequest.h"
 #include "TarvelProcessor.h"
 #include "TestSignal.h"
 #include "UsageError.h"
@@ -126,14 +127,19 @@ bool render(const Options& options, Plan& plan, const std::atomic<bool>& stopReq
     auto processor = createSettledProcessor(options.settings, setup);
     AudioOutput output(plan.output, input.sampleRate(), input.numChannels(), plan.bits);
     Renderer renderer(*processor, setup, options.keepLatency);
+    const RemovedOnImmediateExit partialOutput(output.temporaryFile());
     ProgressBar progress(!options.quiet);
 
-    const bool completed = renderer.run(
-        input,
-        [&output](const juce::AudioBuffer<float>& samples, int numSamples)
-        { output.write(samples, numSamples); },
-        [&progress](juce::int64 done, juce::int64 total) { progress.update(done, total); },
-        stopRequested);
+    bool completed = false;
+    {
+        const ScopedAudioRendering rendering;
+        completed = renderer.run(
+            input,
+            [&output](const juce::AudioBuffer<float>& samples, int numSamples)
+            { output.write(samples, numSamples); },
+            [&progress](juce::int64 done, juce::int64 total) { progress.update(done, total); },
+            stopRequested);
+    }
     progress.finish();
     if (!completed)
         return false;

@@ -1,9 +1,11 @@
 #include "StateFile.h"
 
+#include "StateChunk.h"
 #include "UsageError.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 namespace QBK::Render
 {
@@ -12,6 +14,8 @@ namespace
 {
 constexpr juce::uint32 chunkMagic = 0x21324356;
 constexpr size_t headerSize = 8;
+// Far beyond any chunk the plug-in writes (under a kilobyte for its own parameters).
+constexpr juce::int64 largestStateFile = 16 << 20;
 
 bool isNumber(const juce::String& text)
 {
@@ -26,10 +30,17 @@ bool isNumber(const juce::String& text)
     throw UsageError(("bad state file " + file.getFullPathName() + ": " + problem).toStdString());
 }
 
+// Only a regular file of bounded size: a device or a pipe given by mistake could be read for
+// ever.
 juce::MemoryBlock readWholeFile(const juce::File& file)
 {
     if (!file.existsAsFile())
         throw UsageError(("state file not found: " + file.getFullPathName()).toStdString());
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file.getFullPathName().toStdString(), error))
+        reject(file, "not a regular file");
+    if (file.getSize() > largestStateFile)
+        reject(file, "larger than any Tarvel state chunk");
     juce::MemoryBlock data;
     if (!file.loadFileAsData(data))
         throw UsageError(("cannot read state file " + file.getFullPathName()).toStdString());
@@ -62,8 +73,7 @@ juce::MemoryBlock loadStateFile(const juce::File& file,
         juce::ByteOrder::littleEndianInt(data.getData()) != chunkMagic)
         reject(file, "not a Tarvel state chunk");
 
-    const auto xml =
-        juce::AudioProcessor::getXmlFromBinary(data.getData(), static_cast<int>(data.getSize()));
+    const auto xml = parseStateChunk(data.getData(), static_cast<int>(data.getSize()));
     if (xml == nullptr)
         reject(file, "its settings are not readable XML");
     if (!xml->getTagName().equalsIgnoreCase(parameters.state.getType().toString()))
