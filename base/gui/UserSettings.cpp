@@ -4,6 +4,7 @@
 #include "MenuChoices.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace QBK
 {
@@ -95,12 +96,20 @@ UserSettings parseUserSettingsFile(const void* bytes, size_t numBytes)
 
 UserSettings readUserSettings(const juce::File& file)
 {
-    if (file == juce::File() || !file.existsAsFile() || file.getSize() > maxFileBytes)
+    // Only a regular file: a pipe would block the editor's opening and a device such as
+    // /dev/zero would never end. The size is checked again while reading, since the file can
+    // grow after its size was asked.
+    std::error_code error;
+    if (file == juce::File() ||
+        !std::filesystem::is_regular_file(file.getFullPathName().toStdString(), error) ||
+        file.getSize() > maxFileBytes)
         return {};
 
     // A file that cannot be opened reads as nothing, which gives the defaults.
     juce::MemoryBlock bytes;
-    file.loadFileAsData(bytes);
+    juce::FileInputStream stream(file);
+    if (stream.openedOk())
+        stream.readIntoMemoryBlock(bytes, maxFileBytes + 1);
     return parseUserSettingsFile(bytes.getData(), bytes.getSize());
 }
 

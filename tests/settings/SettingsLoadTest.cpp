@@ -1,6 +1,8 @@
 #include "SettingsFixture.h"
 #include "UserSettings.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -135,6 +137,22 @@ TEST_F(SettingsLoad, ParserNeedsNoFile)
     EXPECT_EQ(QBK::parseUserSettingsFile(bytes, sizeof(bytes)), QBK::UserSettings{});
     EXPECT_EQ(QBK::parseUserSettingsFile(nullptr, 0), QBK::UserSettings{});
     EXPECT_EQ(QBK::parseUserSettings(R"({"knob_mode": "circular"})").knobMode, Menu::KnobCircular);
+}
+
+// A settings path that leads to a device or a pipe must not hold up the editor: /dev/zero never
+// ends and a pipe without a writer never opens.
+TEST_F(SettingsLoad, DevicesAndPipesGiveTheDefaultsAtOnce)
+{
+    const auto file = home.settingsFile();
+    home.quenbrookFolder().deleteRecursively();
+    ASSERT_TRUE(home.quenbrookFolder().createDirectory());
+
+    ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(file, true));
+    EXPECT_EQ(QBK::readUserSettings(file), QBK::UserSettings{});
+    ASSERT_TRUE(file.deleteFile());
+
+    ASSERT_EQ(mkfifo(file.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ(QBK::readUserSettings(file), QBK::UserSettings{});
 }
 
 TEST_F(SettingsLoad, SettingsStayEmptyUntilTheEditorLoadsThem)
