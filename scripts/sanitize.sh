@@ -40,6 +40,11 @@ kinds=("$@")
 configure() {
   local dir="$1"
   shift
+  # The main build's pictures, when it has drawn them: the generator need not be built again.
+  local artwork="$build/resources/artwork"
+  if [ -f "$artwork/Background.png" ] && [ -f "$artwork/banner.png" ]; then
+    set -- "$@" "-DTARVEL_PREBUILT_ARTWORK=$artwork"
+  fi
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O0 -gline-tables-only -DNDEBUG" \
@@ -69,6 +74,7 @@ address() {
     tarvel-dsp-tests tarvel-plugin-tests tarvel-editor-tests tarvel-settings-tests \
     tarvel-render-tests tarvel-reliability-tests tarvel-vst3-reload \
     tarvel-fuzz-state tarvel-fuzz-settings tarvel-fuzz-parameter-text tarvel-fuzz-tube-lookup \
+    tarvel-fuzz-audio-file \
     tarvel-fuzz-render-args)
   cmake --build "$asan_build" -j "$jobs" --target "${targets[@]}"
   echo "sanitize: address build took $(elapsed "$start")"
