@@ -59,7 +59,7 @@ expected=(
 for file in "${expected[@]}"; do
   [ -f "$root/$file" ] || fail "missing /$file"
 done
-stray="$(cd "$root" && find . -type f | sed 's|^\./||' |
+stray="$(find "$root" -type f -printf '%P\n' |
   grep -Ev '^usr/(bin/tarvel(-render)?|lib/(vst3/Tarvel\.vst3|lv2/Tarvel\.lv2)/.*|share/(applications|icons|metainfo|man/man1|doc/tarvel)/.*)$' || true)"
 [ -z "$stray" ] || fail "files outside the package's folders: $stray"
 for program in usr/bin/tarvel usr/bin/tarvel-render; do
