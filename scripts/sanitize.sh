@@ -42,7 +42,7 @@ configure() {
   shift
   # The main build's pictures, when it has drawn them: the generator need not be built again.
   local artwork="$build/resources/artwork"
-  if [ -f "$artwork/Background.png" ] && [ -f "$artwork/banner.png" ]; then
+  if [ -f "$artwork/Background.png" ] && [ -f "$artwork/tarvel.png" ]; then
     set -- "$@" "-DTARVEL_PREBUILT_ARTWORK=$artwork"
   fi
   if [ ! -f "$dir/CMakeCache.txt" ]; then

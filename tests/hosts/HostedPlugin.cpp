@@ -39,16 +39,27 @@ void useIsolatedHome()
     static IsolatedHome home;
 }
 
+// The package test points these at the bundles unpacked from the .deb (absolute paths); by
+// default the tests load the bundles of the build.
+juce::File fromEnvironmentOr(const char* variable, const juce::File& builtBundle)
+{
+    const char* path = std::getenv(variable);
+    return path != nullptr && *path != '\0' ? juce::File(path) : builtBundle;
+}
+
 // The VST3 target's file lives in <bundle>/Contents/x86_64-linux.
 juce::File vst3Bundle()
 {
-    return juce::File(TARVEL_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+    return fromEnvironmentOr(
+        "TARVEL_TEST_VST3_BUNDLE",
+        juce::File(TARVEL_VST3_BINARY_DIR).getParentDirectory().getParentDirectory());
 }
 
 // JUCE's LV2 host ignores LV2_PATH; it loads whatever folders it is asked to search.
 juce::File lv2BundleParent()
 {
-    return juce::File(TARVEL_LV2_BUNDLE_DIR).getParentDirectory();
+    return fromEnvironmentOr("TARVEL_TEST_LV2_FOLDER",
+                             juce::File(TARVEL_LV2_BUNDLE_DIR).getParentDirectory());
 }
 
 std::unique_ptr<juce::AudioPluginFormat> createFormat(Format format)

@@ -1,8 +1,10 @@
-// Draws every picture of the editor's resource catalogues into a directory:
+// Draws every picture of the editor's resource catalogues, and the standalone application's
+// icon, into a directory:
 //   tarvel-artwork <font.otf> <output directory>
 // The build runs it, so the pictures are never edited by hand and always match the layout.
 
 #include "AboutArtwork.h"
+#include "AppIcon.h"
 #include "BackgroundArtwork.h"
 #include "BarArtwork.h"
 #include "KnobArtwork.h"
@@ -79,6 +81,7 @@ int main(int argc, char* argv[])
         {"Power.png", product.powerLamp},
         {"banner.png", renderBanner(engraving)},
         {"settings.png", renderSettingsIcon()},
+        {"tarvel.png", renderAppIcon(256)},
     };
 
     for (const auto& [name, image] : pictures)
