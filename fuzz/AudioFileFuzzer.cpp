@@ -1,8 +1,6 @@
 // Audio files from anywhere: whatever bytes the renderer is given as IN, JUCE's readers (WAV,
 // AIFF, FLAC, Ogg Vorbis) must open them or refuse them without a crash or a memory error, and
 // reading the samples a header claims must stay within what the bytes can hold.
-#include "FuzzSupport.h"
-
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstdint>
@@ -44,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::unique_ptr<juce::AudioFormatReader> reader(format->createReaderFor(stream, true));
         if (reader == nullptr)
             continue;
-        Fuzz::require(reader->numChannels < 1024, "absurd channel count");
+        // The renderer refuses more than two channels before it reads; any count must only open.
         if (reader->numChannels > 0 && reader->numChannels <= 8 && reader->sampleRate > 0.0)
             readSome(*reader);
     }

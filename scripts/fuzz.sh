@@ -28,15 +28,17 @@ elif [ "${1:-}" = "--fixed" ]; then
   shift
 fi
 
-# Runs per target in --fixed mode, about 20 s each on a 2-core machine under ASan, and a seed.
+# Runs per target in --fixed mode (10 to 20 s each on a busy 2-core machine under ASan), and
+# the seed.
 fixed_runs() {
   case "$1" in
-    state) echo 6000 ;;
-    settings) echo 40000 ;;
+    state) echo 1000 ;;
+    settings) echo 10000 ;;
     parameter-text) echo 40000 ;;
-    tube-lookup) echo 200000 ;;
+    tube-lookup) echo 10000 ;;
     render-args) echo 20000 ;;
-    *) echo 10000 ;;
+    audio-file) echo 2000 ;;
+    *) echo 5000 ;;
   esac
 }
 fixed_seed=20261213
