@@ -30,6 +30,10 @@ public:
     // (a product index into the processor's parameter IDs).
     void addKnob(Knob* knob, int parameterIndex);
 
+    // Puts a control next in the order Tab moves through, and gives it the name that assistive
+    // technology reads. The bottom bar's controls come after all of the panel's.
+    void addToKeyboardOrder(juce::Component& control, const juce::String& title);
+
     int getControlParameterIndex(juce::Component& control) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -56,6 +60,7 @@ public:
 
 private:
     void addBottomBar();
+    int numKeyboardControls = 0;
     void addAboutOverlay();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BaseEditor)
