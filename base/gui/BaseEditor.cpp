@@ -109,6 +109,13 @@ void BaseEditor::mouseUp(const juce::MouseEvent& e)
         menu.show();
 }
 
+void BaseEditor::parentHierarchyChanged()
+{
+    // A host's window keeps its keys: there the panel takes them once a control is clicked.
+    if (baseProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        keyboardEntry.attachToWindow();
+}
+
 void BaseEditor::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::black);

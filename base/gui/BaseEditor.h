@@ -3,6 +3,7 @@
 #include "About.h"
 #include "BottomBarLookAndFeel.h"
 #include "ImageButton.h"
+#include "KeyboardEntry.h"
 #include "Knob.h"
 #include "Menu.h"
 #include "PresetManager.h"
@@ -39,6 +40,7 @@ public:
     void resized() override;
     // A right-button release over the picture or the empty bottom bar opens the settings menu.
     void mouseUp(const juce::MouseEvent& e) override;
+    void parentHierarchyChanged() override;
 
     BaseProcessor& baseProcessor;
     const int bottomBarHeight = 29;
@@ -57,6 +59,7 @@ public:
     juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
     juce::OwnedArray<Toggle> toggles;
     juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
+    KeyboardEntry keyboardEntry{*this};
 
 private:
     void addBottomBar();
