@@ -20,6 +20,10 @@
 # program index under <URI:Program>, a property declared nowhere. lv2_validate reports both; the
 # plug-in is typed as a doap:Project and the property gets its declaration and label here.
 #
+# The ranges and defaults of the parameters are written as Turtle integers where the value is
+# whole (lv2:maximum 10); LV2 expects floats there, and checkers report every such range. Whole
+# numbers get a decimal point, which makes them decimal (float) literals.
+#
 # All corrections are idempotent: running the step again on a fixed file changes nothing.
 
 cmake_minimum_required(VERSION 3.22)
@@ -71,6 +75,9 @@ while(TRUE)
     math(EXPR entryIndex "${entryIndex} + 1")
     math(EXPR numRewritten "${numRewritten} + 1")
 endwhile()
+
+string(REGEX REPLACE "(lv2:(default|minimum|maximum) [-+]?[0-9]+)([ \t\n;])" "\\1.0\\3"
+    corrected "${corrected}")
 
 string(REGEX REPLACE "foaf:mbox <([^:>]+@[^>]+)>" "foaf:mbox <mailto:\\1>" corrected "${corrected}")
 

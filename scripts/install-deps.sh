@@ -10,6 +10,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev
   xvfb xauth imagemagick xdotool
   lilv-utils lv2-dev sordi
+  meson liblilv-dev libelf-dev
   clang libclang-rt-14-dev valgrind
 )
 

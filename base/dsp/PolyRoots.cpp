@@ -37,8 +37,10 @@ template <typename Matrix, typename Roots> bool solvable(const Matrix& companion
 double polyroots(const std::vector<double>& coefficients, std::vector<std::complex<double>>& roots)
 {
     const int degree = static_cast<int>(coefficients.size()) - 1;
-    const double leading = coefficients.back();
     roots.resize(static_cast<size_t>(std::max(degree, 0)));
+    if (coefficients.empty()) // no polynomial, so no leading coefficient either
+        return std::numeric_limits<double>::quiet_NaN();
+    const double leading = coefficients.back();
     if (degree < 1)
         return 1.0 / leading;
 

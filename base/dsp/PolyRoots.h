@@ -9,7 +9,7 @@ namespace QBK::DSP
 
 // Finds all roots of a real polynomial (coefficients in ascending powers of s, leading
 // coefficient non-zero) as the eigenvalues of its companion matrix. The roots come in the
-// solver's order. Returns 1 / leading coefficient.
+// solver's order. Returns 1 / leading coefficient; no coefficients at all give no roots and NaN.
 double polyroots(const std::vector<double>& coefficients, std::vector<std::complex<double>>& roots);
 
 // The same for a polynomial of known degree, on fixed-size storage: nothing is allocated, so an

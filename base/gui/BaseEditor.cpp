@@ -8,6 +8,11 @@
 namespace QBK
 {
 
+namespace
+{
+constexpr int bottomBarFocusOrder = 1000;
+} // namespace
+
 BaseEditor::BaseEditor(BaseProcessor& processor)
     : juce::AudioProcessorEditor(processor), baseProcessor(processor), presetManager(processor)
 {
@@ -26,6 +31,9 @@ BaseEditor::BaseEditor(BaseProcessor& processor)
 
     addBottomBar();
     addAboutOverlay();
+
+    // Tab and Shift-Tab go round the editor's own controls and stay inside the window.
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
 }
 
 BaseEditor::~BaseEditor()
@@ -46,6 +54,22 @@ void BaseEditor::addBottomBar()
     // Presets are also the host's programs; the selector offers them without the host's menus.
     presetManager.presetBox.setLookAndFeel(&bottomBarLook);
     addAndMakeVisible(presetManager);
+
+    // The maker's banner only links to the web site, and the About page is also in the settings
+    // menu: the keyboard skips both.
+    bannerButton.setWantsKeyboardFocus(false);
+    aboutButton.setWantsKeyboardFocus(false);
+    presetManager.presetBox.setTitle("Preset");
+    menuButton.setTitle("Settings");
+    // Ordered after any panel control, however many the product adds.
+    presetManager.setExplicitFocusOrder(bottomBarFocusOrder);
+    menuButton.setExplicitFocusOrder(bottomBarFocusOrder + 1);
+}
+
+void BaseEditor::addToKeyboardOrder(juce::Component& control, const juce::String& title)
+{
+    control.setExplicitFocusOrder(++numKeyboardControls);
+    control.setTitle(title);
 }
 
 void BaseEditor::addAboutOverlay()
@@ -83,6 +107,13 @@ void BaseEditor::mouseUp(const juce::MouseEvent& e)
 {
     if (e.mods.isRightButtonDown())
         menu.show();
+}
+
+void BaseEditor::parentHierarchyChanged()
+{
+    // A host's window keeps its keys: there the panel takes them once a control is clicked.
+    if (baseProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        keyboardEntry.attachToWindow();
 }
 
 void BaseEditor::paint(juce::Graphics& g)

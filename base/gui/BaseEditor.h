@@ -3,6 +3,7 @@
 #include "About.h"
 #include "BottomBarLookAndFeel.h"
 #include "ImageButton.h"
+#include "KeyboardEntry.h"
 #include "Knob.h"
 #include "Menu.h"
 #include "PresetManager.h"
@@ -30,11 +31,16 @@ public:
     // (a product index into the processor's parameter IDs).
     void addKnob(Knob* knob, int parameterIndex);
 
+    // Puts a control next in the order Tab moves through, and gives it the name that assistive
+    // technology reads. The bottom bar's controls come after all of the panel's.
+    void addToKeyboardOrder(juce::Component& control, const juce::String& title);
+
     int getControlParameterIndex(juce::Component& control) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
     // A right-button release over the picture or the empty bottom bar opens the settings menu.
     void mouseUp(const juce::MouseEvent& e) override;
+    void parentHierarchyChanged() override;
 
     BaseProcessor& baseProcessor;
     const int bottomBarHeight = 29;
@@ -53,9 +59,11 @@ public:
     juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
     juce::OwnedArray<Toggle> toggles;
     juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
+    KeyboardEntry keyboardEntry{*this};
 
 private:
     void addBottomBar();
+    int numKeyboardControls = 0;
     void addAboutOverlay();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BaseEditor)

@@ -26,6 +26,7 @@ void ImageButton::paintButton(juce::Graphics& g, bool, bool isDown)
     // A one-frame strip has no pressed frame; it keeps showing its only one.
     const auto frame = juce::jmin(frameFor(isDown), numFrames - 1);
     drawFilmstripFrame(g, filmstrip, frame, frameWidth, frameHeight, getLocalBounds());
+    focusMark.paintSquare(g, getLocalBounds().toFloat());
 }
 
 } // namespace QBK

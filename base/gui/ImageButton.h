@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FocusMark.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace QBK
@@ -20,12 +22,16 @@ public:
     int getFrameWidth() const { return frameWidth; }
     int getFrameHeight() const { return frameHeight; }
 
+    void focusGained(FocusChangeType cause) override { focusMark.focusGained(cause); }
+    void focusLost(FocusChangeType) override { focusMark.focusLost(); }
+
 private:
     const int stateFrames[2] = {0, 1};
     juce::Image filmstrip;
     int numFrames = 1;
     int frameWidth = 0;
     int frameHeight = 0;
+    FocusMark focusMark{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ImageButton)
 };

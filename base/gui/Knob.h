@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FocusMark.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace QBK
@@ -20,11 +22,25 @@ public:
     // Frame shown for the current value.
     int currentFrame() const;
 
+    // Up and Right turn the knob one step clockwise, Down and Left one step back, Home and End
+    // to its ends; each change is one gesture for the host. A stepped knob's step is one
+    // position; a continuous knob's is a hundredth of its travel, a thousandth with Shift.
+    bool keyPressed(const juce::KeyPress& key) override;
+    double keyStep(bool fine) const;
+
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
+
+    // What assistive technology reads: a slider whose value text is the parameter's own
+    // ("500 CPS", "-3.0 dB"), stepping as the arrow keys do.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     const juce::Rectangle<int> knobBounds;
     const juce::Image filmstrip;
     const int numFrames;
     const int frameWidth;
     const int frameHeight;
+    FocusMark focusMark{*this};
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Knob)

@@ -16,12 +16,23 @@ PresetManager::PresetManager(BaseProcessor& processor) : baseProcessor(processor
     {
         const auto selected = presetBox.getSelectedItemIndex();
         if (selected >= 0)
-            baseProcessor.setCurrentProgram(selected);
+            applyPick(selected);
     };
     addAndMakeVisible(presetBox);
 }
 
 PresetManager::~PresetManager() = default;
+
+void PresetManager::applyPick(int index)
+{
+    // The processor holds back the first program change that comes before any audio, because
+    // hosts send one while they restore a project. A pick in the editor is the user's own and
+    // always applies; the hold stays in place for the host's next call.
+    const bool holding = baseProcessor.ignoreProgramChange.exchange(false);
+    baseProcessor.setCurrentProgram(index);
+    if (holding)
+        baseProcessor.ignoreProgramChange = true;
+}
 
 void PresetManager::resized()
 {

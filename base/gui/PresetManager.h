@@ -21,6 +21,8 @@ public:
     juce::ComboBox presetBox;
 
 private:
+    void applyPick(int index);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetManager)
 };
 

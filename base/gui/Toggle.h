@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FocusMark.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace QBK
@@ -20,9 +22,21 @@ public:
 
     int currentFrame() const { return getToggleState() ? 0 : 1; }
 
+    // Space and Return flip the switch, as a click does.
+    bool keyPressed(const juce::KeyPress& key) override;
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
+
+    // What the switch reports to assistive technology: checked and "On" in its top position,
+    // unless the top position means off (a switch that silences the output).
+    bool topPositionMeansOn = true;
+    bool isOn() const { return getToggleState() == topPositionMeansOn; }
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     const juce::Image filmstrip;
     const int frameWidth;
     const int frameHeight;
+    FocusMark focusMark{*this};
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Toggle)

@@ -28,6 +28,14 @@ constexpr double outputScale = 1.0 / 8.701429844;
 constexpr double warpFrequency = 1000.0;
 constexpr double fadeSeconds = 0.05;
 
+// A glide ends on its target once within 1e-10 of it (-200 dB). Left to itself it would come to
+// rest a rounding short of the target (at 384 kHz up to 4e-12 away), or approach zero for ever,
+// and the wet path's shortcuts for settled values (EQIn fully in) would never be taken again.
+double endOfGlide(double value, double target)
+{
+    return std::abs(target - value) <= 1e-10 ? target : value;
+}
+
 constexpr float defaultRawValues[8] = {0.5f, 1.0f, 2.0f, 0.0f, 5.0f, 0.0f, 2.0f, 0.0f};
 } // namespace
 
@@ -259,9 +267,9 @@ void TarvelDsp::glide(double (&smoothed)[3], int count)
         w.wetGain[i] = gain * wetMakeup;
         w.eqIn[i] = eqIn;
     }
-    smoothed[Power] = power;
-    smoothed[OutputGain] = gain;
-    smoothed[EqIn] = eqIn;
+    smoothed[Power] = endOfGlide(power, powerTarget);
+    smoothed[OutputGain] = endOfGlide(gain, gainTarget);
+    smoothed[EqIn] = endOfGlide(eqIn, eqInTarget);
 }
 
 WetPath::Crossfade TarvelDsp::currentCrossfade() const
@@ -524,7 +532,10 @@ void TarvelDsp::process(int numSamples, const Sample* const* inputs, Sample* con
         for (int n = 0; n < numSamples; ++n)
         {
             for (int k = 0; k < 3; ++k)
-                smoothedValue[k] += (smoothedTarget[k] - smoothedValue[k]) * smoothingCoefficient;
+                smoothedValue[k] =
+                    endOfGlide(smoothedValue[k] +
+                                   (smoothedTarget[k] - smoothedValue[k]) * smoothingCoefficient,
+                               smoothedTarget[k]);
             for (int p = 0; p < oversampling; ++p)
                 advanceCrossfade();
         }

@@ -21,6 +21,7 @@ TarvelEditor::TarvelEditor(TarvelProcessor& processor) : BaseEditor(processor)
     addInOutSwitch();
     addKnobs();
     addPowerSwitch();
+    setKeyboardOrder();
 
     aboutButton.setBounds(TarvelLayout::aboutHotspotX, TarvelLayout::aboutHotspotY,
                           TarvelLayout::aboutHotspotSize, TarvelLayout::aboutHotspotSize);
@@ -61,6 +62,16 @@ void TarvelEditor::addKnobs()
     }
 }
 
+// Left to right along the panel; in the output column the power lamp sits above the level knob.
+void TarvelEditor::setKeyboardOrder()
+{
+    addToKeyboardOrder(*toggles[0], TarvelLayout::inOutSwitch.title);
+    for (int k = 0; k + 1 < TarvelLayout::numKnobs; ++k)
+        addToKeyboardOrder(*knobs[k], TarvelLayout::knobs[k].title);
+    addToKeyboardOrder(*powerToggle, TarvelLayout::powerSwitch.title);
+    addToKeyboardOrder(*powerKnob, TarvelLayout::outputKnob.title);
+}
+
 void TarvelEditor::addPowerSwitch()
 {
     lastPowerValue = restoredLevelAfterZero;
@@ -69,6 +80,8 @@ void TarvelEditor::addPowerSwitch()
     powerToggle =
         std::make_unique<Toggle>(place.resourceName, juce::Rectangle<int>{place.x, place.y, 0, 0});
     addAndMakeVisible(*powerToggle);
+    // The switch is "on" (its top position) while the output is silenced.
+    powerToggle->topPositionMeansOn = false;
     powerToggle->onClick = [this] { powerSwitchClicked(); };
 
     if (auto* level = baseProcessor.valueTreeState.getParameter(

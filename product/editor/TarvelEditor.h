@@ -25,6 +25,7 @@ private:
     void addInOutSwitch();
     void addKnobs();
     void addPowerSwitch();
+    void setKeyboardOrder();
     void powerSwitchClicked();
     void outputLevelChanged(float level);
     void outputKnobReleased();

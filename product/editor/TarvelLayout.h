@@ -14,6 +14,7 @@ struct KnobPlace
     int centreY;
     int size;
     int parameterIndex;
+    const char* title; // what assistive technology calls the control
 };
 
 struct SwitchPlace
@@ -21,24 +22,25 @@ struct SwitchPlace
     const char* resourceName;
     int x;
     int y;
+    const char* title;
 };
 
 constexpr int pictureWidth = 1280;
 constexpr int pictureHeight = 240;
 constexpr int switchSize = 80;
 
-constexpr SwitchPlace inOutSwitch{"Switch_png", 126, 82};
-constexpr SwitchPlace powerSwitch{"Power_png", 1078, 19};
+constexpr SwitchPlace inOutSwitch{"Switch_png", 126, 82, "Equaliser in"};
+constexpr SwitchPlace powerSwitch{"Power_png", 1078, 19, "Power"};
 
 // In the order they are added to the window; the last one is the output level knob.
 constexpr KnobPlace knobs[] = {
-    {"SteppedKnobA_png", 5, 272, 120, 110, 2},  // low frequency
-    {"Knob_png", 101, 414, 116, 110, 3},        // low boost
-    {"SteppedKnobB_png", 11, 564, 120, 110, 4}, // mid frequency
-    {"Knob_png", 101, 710, 116, 110, 5},        // mid cut
-    {"SteppedKnobA_png", 5, 855, 120, 110, 6},  // high frequency
-    {"Knob_png", 101, 1006, 116, 110, 7},       // high boost
-    {"PowerKnob_png", 101, 1117, 148, 100, 0},  // output level
+    {"SteppedKnobA_png", 5, 272, 120, 110, 2, "Low frequency"},
+    {"Knob_png", 101, 414, 116, 110, 3, "Low boost"},
+    {"SteppedKnobB_png", 11, 564, 120, 110, 4, "Mid frequency"},
+    {"Knob_png", 101, 710, 116, 110, 5, "Mid cut"},
+    {"SteppedKnobA_png", 5, 855, 120, 110, 6, "High frequency"},
+    {"Knob_png", 101, 1006, 116, 110, 7, "High boost"},
+    {"PowerKnob_png", 101, 1117, 148, 100, 0, "Output level"},
 };
 constexpr int numKnobs = int(sizeof(knobs) / sizeof(knobs[0]));
 inline constexpr const KnobPlace& outputKnob = knobs[numKnobs - 1];

@@ -29,6 +29,13 @@ TEST(PolyRoots, DegreeZeroGivesNoRoots)
     EXPECT_TRUE(roots.empty());
 }
 
+TEST(PolyRoots, NoCoefficientsGiveNoRootsAndNotANumber)
+{
+    std::vector<std::complex<double>> roots(3);
+    EXPECT_TRUE(std::isnan(polyroots({}, roots)));
+    EXPECT_TRUE(roots.empty());
+}
+
 TEST(PolyRoots, ZeroLeadingCoefficientGivesNotANumber)
 {
     std::vector<std::complex<double>> roots;

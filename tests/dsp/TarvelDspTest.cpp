@@ -129,6 +129,28 @@ TEST(TarvelDsp, LevelStepCovers63PercentAfterOneTimeConstant)
     EXPECT_NEAR(covered, 1.0 - std::exp(-1.0), 1e-9);
 }
 
+TEST(TarvelDsp, GlidesEndExactlyOnTheirTargets)
+{
+    // EQIn off and on again, the level down and up: each glide must end on its target, not a
+    // rounding short of it, or the wet path's fully-in shortcut is never taken again.
+    for (const double rate : {48000.0, 384000.0})
+    {
+        TarvelDsp engine(nullptr);
+        prepareSettled(engine, rate, 512, 1, {{1, 1.0f}});
+        std::vector<std::vector<double>> x(1, std::vector<double>(size_t(2.5 * rate), 0.0));
+        for (const auto& [eqIn, level] : {std::pair{0.0f, 0.2f}, std::pair{1.0f, 0.5f}})
+        {
+            engine.parameterChanged(1, eqIn);
+            engine.parameterChanged(0, level);
+            run(engine, x, 512);
+            EXPECT_EQ(engine.smoothedValue[2], eqIn) << rate;
+            EXPECT_EQ(engine.smoothedValue[0], 1.0) << rate;
+            EXPECT_EQ(engine.smoothedValue[1], std::pow(10.0, (20.0 * level - 10.0) / 20.0))
+                << rate;
+        }
+    }
+}
+
 TEST(TarvelDsp, ChangesDuringAFadeWaitAndOnlyTheLatestIsFadedIn)
 {
     const double rate = 48000.0;

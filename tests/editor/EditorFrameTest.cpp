@@ -161,13 +161,23 @@ TEST_F(EditorFrame, PresetSelectorListsTheFactoryPresets)
         EXPECT_EQ(box.getItemId(i), processor->presets[i].index + 1);
         EXPECT_EQ(box.getItemText(i), processor->presets[i].name);
     }
+}
 
-    // Once audio has run, the processor takes program changes (before that it ignores the
-    // first one, which hosts send while they restore a project).
-    processor->ignoreProgramChange = false;
+TEST_F(EditorFrame, PresetPickAppliesBeforeAnyAudio)
+{
+    // A fresh processor holds back the host's first program change; the user's first pick in
+    // the editor applies all the same, and the hold stays for the host.
+    ASSERT_TRUE(processor->ignoreProgramChange.load());
+    auto& box = editor->presetManager.presetBox;
     box.setSelectedItemIndex(2, juce::sendNotificationSync);
     EXPECT_EQ(processor->getCurrentProgram(), 2);
     EXPECT_FLOAT_EQ(parameter("LowBoost").getValue(), processor->presets[2].values[3]);
+
+    processor->setCurrentProgram(4);
+    EXPECT_EQ(processor->getCurrentProgram(), 2) << "the host's first call is still held back";
+
+    box.setSelectedItemIndex(5, juce::sendNotificationSync);
+    EXPECT_EQ(processor->getCurrentProgram(), 5);
 }
 
 } // namespace

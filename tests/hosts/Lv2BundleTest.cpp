@@ -100,5 +100,26 @@ TEST(Lv2Bundle, Lv2infoListsTheParametersPresetsAndClass)
             << description;
 }
 
+// Hosts that tell factory presets from the user's (Ardour among them) count an LV2 preset as a
+// factory one when it has a comment or a read-only file of its own in the bundle.
+TEST(Lv2Bundle, EveryFactoryPresetCarriesAComment)
+{
+    const auto manifest =
+        juce::File(TARVEL_LV2_BUNDLE_DIR).getChildFile("manifest.ttl").loadFileAsString();
+    // The helper writes one statement per paragraph.
+    juce::StringArray statements;
+    for (auto rest = manifest.replace("\r\n", "\n"); rest.isNotEmpty();
+         rest = rest.fromFirstOccurrenceOf("\n\n", false, false))
+        statements.add(rest.upToFirstOccurrenceOf("\n\n", false, false));
+    int presets = 0;
+    for (const auto& statement : statements)
+        if (statement.contains("a pset:Preset"))
+        {
+            ++presets;
+            EXPECT_TRUE(statement.contains("rdfs:comment \"Factory preset\"")) << statement;
+        }
+    EXPECT_EQ(presets, static_cast<int>(std::size(expectedProgramNames)));
+}
+
 } // namespace
 } // namespace HostTest

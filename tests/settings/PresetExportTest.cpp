@@ -73,6 +73,34 @@ TEST_F(PresetExport, ListsWhatTheControlsShow)
                                                                "EQIn: 0 Off\r\n");
 }
 
+// The manual's example listing is what the export writes for the settings it shows.
+TEST_F(PresetExport, ManualExampleIsWhatTheExportWrites)
+{
+    const auto manual =
+        juce::File(TARVEL_SOURCE_DIR).getChildFile("docs/manual.md").loadFileAsString();
+    const auto start = manual.indexOf("```\nPreset for Tarvel\n");
+    ASSERT_GE(start, 0) << "no example listing in docs/manual.md";
+    const auto end = manual.indexOf(start + 4, "```");
+    const auto example = juce::StringArray::fromLines(manual.substring(start + 4, end).trimEnd());
+
+    juce::String expected;
+    for (const auto& line : example)
+    {
+        expected << line << "\r\n";
+        const auto id = line.upToFirstOccurrenceOf(": ", false, false);
+        const auto value = line.fromFirstOccurrenceOf(": ", false, false);
+        if (id == "EQIn")
+            editor->toggles[0]->setToggleState(value.getIntValue() != 0,
+                                               juce::sendNotificationSync);
+        else if (value.isNotEmpty())
+            knob(id).setValue(value.getDoubleValue(), juce::sendNotificationSync);
+    }
+    EXPECT_EQ(QBK::composePresetExport(*editor).toStdString(), expected.toStdString());
+    // Whole numbers are written without a decimal point, as the manual says.
+    EXPECT_TRUE(example.contains("LowFreq: 2"));
+    EXPECT_FALSE(manual.contains("always a decimal point"));
+}
+
 TEST_F(PresetExport, SwitchWithoutAChoiceParameterHasNoChoiceText)
 {
     editor->toggles[0]->setComponentID("NotAParameter");

@@ -2,6 +2,8 @@
 
 #include "UsageError.h"
 
+#include <algorithm>
+
 namespace QBK::Render
 {
 
@@ -23,15 +25,37 @@ void checkReadable(const juce::File& file)
         reject("cannot read input file " + path + ": " + stream.getStatus().getErrorMessage());
 }
 
+// The format is told by the content, not the name, so .oga, upper-case and missing extensions
+// all work: every registered format looks at the stream in turn.
 std::unique_ptr<juce::AudioFormatReader> readerFor(const juce::File& file)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        formats.createReaderFor(file.createInputStream()));
     if (reader == nullptr)
         reject("not an audio file tarvel-render can read (WAV, AIFF, FLAC, Ogg Vorbis): " +
                file.getFullPathName());
     return reader;
+}
+
+// The most samples per channel a file of this size can hold in the reader's format. A damaged
+// header may claim billions of samples; the readers then return silence for all of them, and
+// the render would run for hours. WAV and AIFF store every sample in full; the codecs cannot pack
+// more than 65536 samples into an 8-byte FLAC frame, nor 4096 into a Vorbis packet, which takes
+// at least one byte of the page's lacing table.
+juce::int64 mostSamplesIn(const juce::AudioFormatReader& reader, juce::int64 fileBytes)
+{
+    const juce::String format = reader.getFormatName();
+    if (format == juce::WavAudioFormat().getFormatName() ||
+        format == juce::AiffAudioFormat().getFormatName())
+    {
+        const juce::int64 bytesPerSample = (reader.bitsPerSample + 7) / 8;
+        return fileBytes / std::max<juce::int64>(1, bytesPerSample * reader.numChannels);
+    }
+    if (format == juce::OggVorbisAudioFormat().getFormatName())
+        return fileBytes * 4096;
+    return fileBytes * 8192;
 }
 
 void checkLayout(const juce::File& file, const juce::AudioFormatReader& reader)
@@ -59,7 +83,8 @@ std::unique_ptr<AudioInput> AudioInput::openFile(const juce::File& file)
     std::unique_ptr<AudioInput> input(new AudioInput());
     input->channels = static_cast<int>(reader->numChannels);
     input->rate = reader->sampleRate;
-    input->length = reader->lengthInSamples;
+    input->length =
+        std::clamp<juce::int64>(reader->lengthInSamples, 0, mostSamplesIn(*reader, file.getSize()));
     input->bits = static_cast<int>(reader->bitsPerSample);
     input->floatingPoint = reader->usesFloatingPointData;
     input->displayName = file.getFileName();

@@ -15,8 +15,10 @@ public:
     static constexpr double maxSampleRate = 384000.0;
     static constexpr int maxChannels = 2;
 
-    // Opens a WAV, AIFF, FLAC or Ogg Vorbis file. Throws UsageError when the file is missing or
-    // unreadable, is not audio, has more than two channels or an unsupported sample rate.
+    // Opens a WAV, AIFF, FLAC or Ogg Vorbis file, whatever its name. Throws UsageError when the
+    // file is missing or unreadable, is not audio, has more than two channels or an unsupported
+    // sample rate. The length is never more than the file's size can hold, whatever its header
+    // claims.
     static std::unique_ptr<AudioInput> openFile(const juce::File& file);
 
     // Wraps a signal held in memory (the generated test signal, the response sweep); its

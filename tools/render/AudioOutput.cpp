@@ -1,5 +1,6 @@
 #include "AudioOutput.h"
 
+#include "FloatWavHeader.h"
 #include "OutputFiles.h"
 #include "UsageError.h"
 
@@ -149,7 +150,10 @@ bool AudioOutput::writeFixedPoint(const juce::AudioBuffer<float>& samples, int n
 
 void AudioOutput::commit()
 {
+    const bool floatWav = writer->isFloatingPoint() && targetFile.hasFileExtension("wav");
     writer.reset(); // completes the header
+    if (floatWav)
+        completeFloatWavHeader(temporary->getFile());
     if (!temporary->overwriteTargetFileWithTemporary())
         throw std::runtime_error(
             ("cannot move the finished file to " + targetFile.getFullPathName()).toStdString());
