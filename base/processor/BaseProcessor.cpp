@@ -3,7 +3,6 @@
 #include "ParameterText.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 namespace QBK
@@ -11,16 +10,6 @@ namespace QBK
 
 namespace
 {
-// Sample rates count as equal within rounding; non-finite rates only when identical.
-bool sameSampleRate(double a, double b)
-{
-    if (!std::isfinite(a) || !std::isfinite(b))
-        return a == b;
-    const double difference = std::fabs(a - b);
-    return difference <= DBL_MIN ||
-           difference <= DBL_EPSILON * std::max(std::fabs(a), std::fabs(b));
-}
-
 // Strict UTF-8 check: JUCE's text and XML readers trust their input and read past the end of
 // a multi-byte sequence that is cut short.
 bool isValidUtf8(const unsigned char* text, size_t size)
@@ -196,13 +185,13 @@ void BaseProcessor::prepareToPlay(double newSampleRate, int samplesPerBlock)
 {
     const int inputs = getTotalNumInputChannels();
     const int outputs = getTotalNumOutputChannels();
+    const bool firstPreparation = sampleRate.load() == 0.0;
+    const DSP::AudioSettings previous{sampleRate.load(), blockSize.load(), numInputChannels.load(),
+                                      numOutputChannels.load()};
+    const DSP::AudioSettings requested{newSampleRate, samplesPerBlock, inputs, outputs};
 
-    if (sampleRate.load() == 0.0)
+    if (firstPreparation)
         ignoreProgramChange = true;
-    else if (!sameSampleRate(sampleRate.load(), newSampleRate) ||
-             blockSize.load() != samplesPerBlock || numInputChannels.load() != inputs ||
-             numOutputChannels.load() != outputs)
-        forceParameterUpdate = true;
 
     sampleRate = newSampleRate;
     blockSize = samplesPerBlock;
@@ -210,6 +199,11 @@ void BaseProcessor::prepareToPlay(double newSampleRate, int samplesPerBlock)
     numOutputChannels = outputs;
 
     dsp->prepareToPlay(newSampleRate, samplesPerBlock, inputs, outputs);
+    // At the first preparation the engine's defaults are the values last sent. After that, an
+    // engine back at its defaults needs every current value again, whatever the reason.
+    if (!firstPreparation &&
+        (!DSP::sameAudioSettings(previous, requested) || dsp->returnedToDefaults))
+        forceParameterUpdate = true;
     if (dsp->latency != getLatencySamples())
         setLatencySamples(dsp->latency);
 }

@@ -120,10 +120,10 @@ bool TarvelDsp::useInstructionSet(WetPath::InstructionSet instructionSet)
 void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int newNumInputChannels,
                               int newNumOutputChannels)
 {
-    const bool settingsChanged =
-        newSampleRate != sampleRate || newSamplesPerBlock != samplesPerBlock ||
-        newNumInputChannels != numInputChannels || newNumOutputChannels != numOutputChannels;
-    if (settingsChanged)
+    returnedToDefaults =
+        !DSP::sameAudioSettings(audioSettings(), {newSampleRate, newSamplesPerBlock,
+                                                  newNumInputChannels, newNumOutputChannels});
+    if (returnedToDefaults)
     {
         BaseDsp::prepareToPlay(newSampleRate, newSamplesPerBlock, newNumInputChannels,
                                newNumOutputChannels);
@@ -152,6 +152,19 @@ void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int 
     std::memcpy(incomingSections, pendingSections, sizeof(pendingSections));
     crossfadePosition = 1.0;
     sectionsPending = true;
+    startSettled = true;
+}
+
+// The signal state is empty after a preparation, so there is nothing to glide or fade from: the
+// first block plays the latest values at once, whatever arrived since the preparation.
+void TarvelDsp::settle()
+{
+    std::copy(smoothedTarget, smoothedTarget + 3, smoothedValue);
+    std::memcpy(outgoingSections, pendingSections, sizeof(pendingSections));
+    std::memcpy(incomingSections, pendingSections, sizeof(pendingSections));
+    crossfadePosition = 1.0;
+    sectionsPending = false;
+    startSettled = false;
 }
 
 void TarvelDsp::designFixedFilters()
@@ -519,6 +532,8 @@ void TarvelDsp::process(int numSamples, const Sample* const* inputs, Sample* con
     const int channels = numProcessedChannels();
     if (numSamples <= 0)
         return;
+    if (startSettled)
+        settle();
     if (channels == 0)
     {
         for (int n = 0; n < numSamples; ++n)

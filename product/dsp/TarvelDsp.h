@@ -148,6 +148,7 @@ private:
     void commitCrossfade(const WetPath::Crossfade& fade);
 
     void applyDefaultParameters();
+    void settle();
     void designFixedFilters();
     void configureWetPath();
     void clearSignalState();
@@ -157,6 +158,9 @@ private:
     const WetPath::KernelSet* kernels = nullptr;
     WetPath::Setup wetSetup;
     Workspace workspace;
+
+    // Raised by every preparation: the first block after it starts on the latest values.
+    bool startSettled = true;
 };
 
 } // namespace QBK

@@ -105,10 +105,10 @@ void ReferenceTarvelDsp::setEQparams()
 void ReferenceTarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock,
                                        int newNumInputChannels, int newNumOutputChannels)
 {
-    const bool settingsChanged =
-        newSampleRate != sampleRate || newSamplesPerBlock != samplesPerBlock ||
-        newNumInputChannels != numInputChannels || newNumOutputChannels != numOutputChannels;
-    if (settingsChanged)
+    returnedToDefaults =
+        !DSP::sameAudioSettings(audioSettings(), {newSampleRate, newSamplesPerBlock,
+                                                  newNumInputChannels, newNumOutputChannels});
+    if (returnedToDefaults)
     {
         BaseDsp::prepareToPlay(newSampleRate, newSamplesPerBlock, newNumInputChannels,
                                newNumOutputChannels);
@@ -136,6 +136,19 @@ void ReferenceTarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBl
     std::memcpy(incomingSections, pendingSections, sizeof(pendingSections));
     crossfadePosition = 1.0;
     sectionsPending = true;
+    startSettled = true;
+}
+
+// The signal state is empty after a preparation, so there is nothing to glide or fade from: the
+// first block plays the latest values at once, whatever arrived since the preparation.
+void ReferenceTarvelDsp::settle()
+{
+    std::copy(smoothedTarget, smoothedTarget + 3, smoothedValue);
+    std::memcpy(outgoingSections, pendingSections, sizeof(pendingSections));
+    std::memcpy(incomingSections, pendingSections, sizeof(pendingSections));
+    crossfadePosition = 1.0;
+    sectionsPending = false;
+    startSettled = false;
 }
 
 void ReferenceTarvelDsp::designFixedFilters()
@@ -263,6 +276,8 @@ void ReferenceTarvelDsp::process(int numSamples, const Sample* const* inputs,
     const int channels = numProcessedChannels();
     double dry[maxChannels];
     double phases[maxChannels][Oversampling::maxFactor];
+    if (numSamples > 0 && startSettled)
+        settle();
 
     for (int n = 0; n < numSamples; ++n)
     {

@@ -88,6 +88,7 @@ private:
     void processBypassed(int numSamples, const Sample* const* inputs, Sample* const* outputs);
 
     void applyDefaultParameters();
+    void settle();
     void designFixedFilters();
     void clearSignalState();
     void clearChannelWetState(int channel);
@@ -95,6 +96,9 @@ private:
     void advanceCrossfade();
     double wetChain(double sample, int channel);
     int numProcessedChannels() const;
+
+    // Raised by every preparation: the first block after it starts on the latest values.
+    bool startSettled = true;
 };
 
 } // namespace QBK

@@ -29,16 +29,21 @@ std::vector<std::vector<float>> toFloat(const std::vector<std::vector<double>>& 
     return y;
 }
 
-// Prepares an engine with the given raw parameter values already settled: a preparation that
-// changes the audio settings restores the defaults, a second one with the same settings only
-// jumps every glide to its target.
-void prepareSettled(TarvelDsp& engine, double rate, int block, int channels,
-                    std::initializer_list<std::pair<int, float>> parameters)
+// Prepares an engine and sends it raw parameter values, which the first block plays at once.
+void prepareWith(TarvelDsp& engine, double rate, int block, int channels,
+                 std::initializer_list<std::pair<int, float>> parameters)
 {
     engine.prepareToPlay(rate, block, channels, channels);
     for (const auto& [index, value] : parameters)
         engine.parameterChanged(index, value);
-    engine.prepareToPlay(rate, block, channels, channels);
+}
+
+// Runs one block of silence, after which changes glide and fade as they do while audio runs.
+void startPlaying(TarvelDsp& engine, int channels)
+{
+    std::vector<std::vector<double>> silence(static_cast<size_t>(channels),
+                                             std::vector<double>(64, 0.0));
+    run(engine, silence, 64);
 }
 
 double sectionsMagnitudeDb(const double (&sections)[3][5], double f, double fs)
@@ -83,8 +88,8 @@ TEST(TarvelDsp, PowerOffFadesToTheDryInputDelayedBy32)
 {
     const double rate = 48000.0;
     TarvelDsp engine(nullptr);
-    engine.prepareToPlay(rate, 512, 2, 2);
-    engine.parameterChanged(3, 0.8f);
+    prepareWith(engine, rate, 512, 2, {{3, 0.8f}});
+    startPlaying(engine, 2);
     engine.parameterChanged(0, 0.005f);
 
     const int length = static_cast<int>(rate * 1.5);
@@ -106,7 +111,7 @@ TEST(TarvelDsp, OutputLevelMapsPowToDecibels)
     auto levelAt = [&](float pow)
     {
         TarvelDsp engine(nullptr);
-        prepareSettled(engine, rate, 512, 1, {{0, pow}});
+        prepareWith(engine, rate, 512, 1, {{0, pow}});
         std::vector<std::vector<double>> x = {sine(1000, 0.01, rate, 24000)};
         run(engine, x, 512);
         return rms(x[0], 12000);
@@ -121,6 +126,7 @@ TEST(TarvelDsp, LevelStepCovers63PercentAfterOneTimeConstant)
     const double rate = 48000.0;
     TarvelDsp engine(nullptr);
     engine.prepareToPlay(rate, 512, 1, 1);
+    startPlaying(engine, 1);
     engine.parameterChanged(0, 1.0f);
     std::vector<std::vector<double>> x(1, std::vector<double>(2400, 0.0));
     run(engine, x, 512);
@@ -149,7 +155,7 @@ TEST(TarvelDsp, ChangesDuringAFadeWaitAndOnlyTheLatestIsFadedIn)
     TarvelDsp engine(nullptr);
     engine.prepareToPlay(rate, 64, 1, 1);
     std::vector<std::vector<double>> x(1, std::vector<double>(4800, 0.0));
-    run(engine, x, 64); // the hand-over fade after preparation ends
+    run(engine, x, 64); // playing: from here on a change fades
 
     engine.parameterChanged(3, 1.0f);
     std::vector<std::vector<double>> one(1, std::vector<double>(1, 0.0));
@@ -197,7 +203,7 @@ TEST(TarvelDsp, EqInOnFlatNetworkChangesOnlyRounding)
     auto render = [&](float eqIn)
     {
         TarvelDsp engine(nullptr);
-        prepareSettled(engine, rate, 512, 1, {{1, eqIn}});
+        prepareWith(engine, rate, 512, 1, {{1, eqIn}});
         std::vector<std::vector<double>> x = {noise(8000, 7, 0.3)};
         run(engine, x, 512);
         return x[0];
@@ -212,7 +218,7 @@ TEST(TarvelDsp, BypassAndProcessingShareOneDelayLine)
 {
     const double rate = 44100.0;
     TarvelDsp engine(nullptr);
-    prepareSettled(engine, rate, 100, 1, {{0, 0.0f}}); // power off from the start: no glide
+    prepareWith(engine, rate, 100, 1, {{0, 0.0f}}); // off from the first sample
     const auto input = noise(1000, 3, 0.8);
     std::vector<double> output(input);
     for (int start = 0, block = 0; start < 1000; start += 100, ++block)
@@ -290,4 +296,51 @@ TEST(TarvelDsp, RecoversFromNonFiniteInputWithin50ms)
                 ASSERT_TRUE(std::isfinite(x[0][n])) << bad << " block " << blockSize << " at " << n;
             EXPECT_GT(rms(x[0], 15000), 0.05) << "the track is audible again";
         }
+}
+
+// A host sets the controls, prepares and plays: the opening must sound as it does long after
+// the controls were set, with no glide or fade from the defaults. The long-settled engine runs
+// two seconds on the settings, and a second preparation with unchanged settings clears its
+// signal state and keeps everything else.
+TEST(TarvelDsp, FirstBlockAfterPreparationPlaysTheSettingsAtOnce)
+{
+    const std::initializer_list<std::pair<int, float>> settings = {
+        {0, 0.7f}, {2, 1.0f}, {3, 0.8f}, {5, 0.5f}, {7, 0.9f}};
+    const auto input = stereo(sine(220, 0.9, 48000, 4800), noise(4800, 17, 0.9));
+    for (const auto& [rate, block] : {std::pair{48000.0, 512}, {44100.0, 64}, {96000.0, 100}})
+    {
+        TarvelDsp fresh(nullptr), settled(nullptr);
+        prepareWith(fresh, rate, block, 2, settings);
+        prepareWith(settled, rate, block, 2, settings);
+        std::vector<std::vector<double>> silence(
+            2, std::vector<double>(static_cast<size_t>(2 * rate), 0.0));
+        run(settled, silence, block);
+        settled.prepareToPlay(rate, block, 2, 2);
+        EXPECT_FALSE(settled.returnedToDefaults);
+
+        auto played = input, expected = input;
+        run(fresh, played, block);
+        run(settled, expected, block);
+        EXPECT_EQ(played, expected) << rate << " Hz, blocks of " << block;
+    }
+}
+
+// The engine and the processor share one rule: a rate that differs only by rounding is the same
+// rate and keeps the engine's values; any real change of the settings returns to the defaults.
+TEST(TarvelDsp, OnlyARealChangeOfSettingsReturnsToTheDefaults)
+{
+    TarvelDsp engine(nullptr);
+    engine.prepareToPlay(48000.0, 256, 2, 2);
+    EXPECT_TRUE(engine.returnedToDefaults);
+    engine.parameterChanged(3, 0.9f);
+    const double sections = engine.pendingSections[0][0];
+
+    engine.prepareToPlay(48000.0 * (1.0 + std::numeric_limits<double>::epsilon()), 256, 2, 2);
+    EXPECT_FALSE(engine.returnedToDefaults);
+    EXPECT_EQ(engine.pendingSections[0][0], sections);
+    EXPECT_EQ(engine.lowBoost, 0.9f);
+
+    engine.prepareToPlay(48000.0, 512, 2, 2);
+    EXPECT_TRUE(engine.returnedToDefaults);
+    EXPECT_EQ(engine.lowBoost, 0.0f);
 }
