@@ -282,15 +282,19 @@ juce::AudioProcessorEditor* BaseProcessor::createEditor()
 
 void BaseProcessor::addPreset(const juce::String& name, std::initializer_list<float> values)
 {
+    addPreset(name, values.begin(), static_cast<int>(values.size()));
+}
+
+void BaseProcessor::addPreset(const juce::String& name, const float* values, int numValues)
+{
     if (numPresets >= maxPresets)
         return;
     Preset& preset = presets[numPresets];
     preset.index = numPresets;
     preset.name = name;
     preset.numValues = 0;
-    for (float value : values)
-        if (preset.numValues < Preset::maxValues)
-            preset.values[preset.numValues++] = value;
+    for (int i = 0; i < numValues && preset.numValues < Preset::maxValues; ++i)
+        preset.values[preset.numValues++] = values[i];
     ++numPresets;
 }
 

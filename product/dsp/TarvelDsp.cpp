@@ -2,17 +2,14 @@
 
 #include "EqualiserNetwork.h"
 #include "FixedFilters.h"
-#include "PolyRoots.h"
 #include "ScopedFlushToZero.h"
+#include "TarvelModel.h"
 #include "TarvelTubeTables.h"
 #include "TubeLookup.h"
 #include "WetPathSetup.h"
-#include "Zp2Sos.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <complex>
 #include <cstring>
 #include <type_traits>
 
@@ -21,14 +18,11 @@ namespace QBK
 
 namespace
 {
-constexpr double inputScale = 1.0954451133943934; // sqrt(1.2)
-constexpr double firstStageDrive = 0.125892541;
-constexpr double wetMakeup = 0.354813389;
-constexpr double outputScale = 1.0 / 8.701429844;
-constexpr double warpFrequency = 1000.0;
-constexpr double fadeSeconds = 0.05;
-
-constexpr float defaultRawValues[8] = {0.5f, 1.0f, 2.0f, 0.0f, 5.0f, 0.0f, 2.0f, 0.0f};
+using TarvelModel::fadeSeconds;
+using TarvelModel::firstStageDrive;
+using TarvelModel::inputScale;
+using TarvelModel::outputScale;
+using TarvelModel::wetMakeup;
 } // namespace
 
 TarvelDsp::TarvelDsp(BaseProcessor* owner)
@@ -43,63 +37,34 @@ TarvelDsp::TarvelDsp(BaseProcessor* owner)
 
 void TarvelDsp::applyDefaultParameters()
 {
-    for (int index = 0; index < 8; ++index)
-        parameterChanged(index, defaultRawValues[index]);
+    for (const auto& parameter : TarvelParameters::table)
+        parameterChanged(parameter.productIndex, parameter.defaultRaw);
 }
 
 void TarvelDsp::parameterChanged(int index, float value)
 {
     switch (index)
     {
-    case 0:
-        smoothedTarget[Power] = value >= 0.01f ? 1.0 : 0.0;
-        smoothedTarget[OutputGain] = std::pow(10.0, (20.0 * value - 10.0) / 20.0);
+    case TarvelParameters::Pow:
+    {
+        const TarvelModel::OutputLevel level = TarvelModel::decodeLevel(value);
+        smoothedTarget[Power] = level.power;
+        smoothedTarget[OutputGain] = level.gain;
         break;
-    case 1:
+    }
+    case TarvelParameters::EQIn:
         smoothedTarget[EqIn] = value;
         break;
-    case 2:
-        lowFreq = value;
-        setEQparams();
-        break;
-    case 3:
-        lowBoost = value;
-        setEQparams();
-        break;
-    case 4:
-        midFreq = value;
-        setEQparams();
-        break;
-    case 5:
-        midCut = value;
-        setEQparams();
-        break;
-    case 6:
-        hiFreq = value;
-        setEQparams();
-        break;
-    case 7:
-        hiBoost = value;
-        setEQparams();
-        break;
     default:
+        if (TarvelModel::setEqualiserControl(controls, index, value))
+            setEQparams();
         break;
     }
 }
 
 void TarvelDsp::setEQparams()
 {
-    const EqualiserNetwork::TransferFunction tf =
-        EqualiserNetwork::transferFunction({lowFreq, lowBoost, midFreq, midCut, hiFreq, hiBoost});
-
-    // Fixed-size storage throughout: this runs on the audio thread whenever a control moves.
-    std::array<std::complex<double>, 6> zeros, poles;
-    const double inverseLeadingA = DSP::polyrootsFixed<6>(tf.numerator, zeros);
-    const double inverseLeadingB = DSP::polyrootsFixed<6>(tf.denominator, poles);
-    const double gain = inverseLeadingB / inverseLeadingA;
-
-    DSP::zp2sos(&pendingSections[0][0], sampleRate * oversampling, warpFrequency, zeros.data(),
-                zeros.size(), poles.data(), poles.size(), gain);
+    TarvelModel::designSections(controls, sampleRate * oversampling, pendingSections);
     dryGain = EqualiserNetwork::flatGain;
     sectionsPending = true;
 }
@@ -200,36 +165,6 @@ void TarvelDsp::clearSignalState()
 int TarvelDsp::numProcessedChannels() const
 {
     return std::min({numInputChannels, numOutputChannels, dryDelay->numChannels});
-}
-
-void TarvelDsp::upsample(int channel, double x, double* phases)
-{
-    upsamplerHistory->store(channel, x);
-    const double* newest = upsamplerHistory->newest(channel);
-    for (int p = 0; p < oversampling; ++p)
-    {
-        double sum = 0.0;
-        for (int j = 0; j < Oversampling::tapsPerPhase; ++j)
-            sum += upsamplingTaps[p][j] * newest[-j];
-        phases[p] = sum;
-    }
-    upsamplerHistory->advance(channel);
-}
-
-double TarvelDsp::decimate(int channel, const double* phases)
-{
-    DSP::CircularBuffer& history = *downsamplerHistory;
-    const int order = 32 * oversampling;
-    // The slot at writeIndex + length holds the oldest sample and writeIndex + length - 1 the
-    // newest, so tap 0 meets the sample about to be overwritten.
-    const double* oldest =
-        history.data[channel].data() + history.writeIndex[channel] + history.length;
-    double y = 0.0;
-    for (int k = 0; k <= order; ++k)
-        y += downsamplingTaps[k] * oldest[-k];
-    for (int p = 0; p < oversampling; ++p)
-        history.push(channel, phases[p]);
-    return y;
 }
 
 void TarvelDsp::advanceCrossfade()

@@ -2,7 +2,9 @@
 
 #include "BaseDsp.h"
 #include "CircularBuffer.h"
+#include "EqualiserNetwork.h"
 #include "OversamplingFilters.h"
+#include "TarvelModel.h"
 #include "WetPathKernels.h"
 
 #include <cstdint>
@@ -44,22 +46,12 @@ public:
     // pending for the next cross-fade.
     void setEQparams();
 
-    // The polyphase interpolator and the decimator of one channel, one host sample at a time,
-    // on the same histories as the processing (which runs them a chunk at a time).
-    void upsample(int channel, double x, double* phases);
-    double decimate(int channel, const double* phases);
-
     // The wet path picks the fastest instruction set the CPU has; tests and benchmarks can pin
     // it. Returns false (and changes nothing) when the CPU lacks it.
     bool useInstructionSet(WetPath::InstructionSet instructionSet);
     WetPath::InstructionSet instructionSet() const { return kernels->instructionSet; }
 
-    float lowFreq = 2.0f;
-    float lowBoost = 0.0f;
-    float midFreq = 5.0f;
-    float midCut = 0.0f;
-    float hiFreq = 2.0f;
-    float hiBoost = 0.0f;
+    EqualiserNetwork::Controls controls = TarvelModel::defaultEqualiserControls();
     int64_t smoothedCount = 3;
     double smoothingCoefficient = 0.0;
     double smoothedValue[3] = {};

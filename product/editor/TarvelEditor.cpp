@@ -40,7 +40,7 @@ void TarvelEditor::addInOutSwitch()
     auto* inOut = new Toggle(place.resourceName, {place.x, place.y, Toggle::size, Toggle::size});
     addAndMakeVisible(inOut);
     toggles.add(inOut);
-    const auto& id = baseProcessor.paramIDs[TarvelProcessor::EQInIndex];
+    const auto& id = baseProcessor.paramIDs[TarvelParameters::EQIn];
     inOut->setComponentID(id);
     buttonAttachments.add(new juce::AudioProcessorValueTreeState::ButtonAttachment(
         baseProcessor.valueTreeState, id, *inOut));
@@ -72,7 +72,7 @@ void TarvelEditor::addPowerSwitch()
     powerToggle->onClick = [this] { powerSwitchClicked(); };
 
     if (auto* level = baseProcessor.valueTreeState.getParameter(
-            baseProcessor.paramIDs[TarvelProcessor::PowIndex]))
+            baseProcessor.paramIDs[TarvelParameters::Pow]))
     {
         powerAttachment = std::make_unique<juce::ParameterAttachment>(
             *level, [this](float value) { outputLevelChanged(value); }, nullptr);
@@ -91,7 +91,7 @@ void TarvelEditor::powerSwitchClicked()
     if (powerToggle->getToggleState())
     {
         lastPowerValue = baseProcessor.valueTreeState
-                             .getParameter(baseProcessor.paramIDs[TarvelProcessor::PowIndex])
+                             .getParameter(baseProcessor.paramIDs[TarvelParameters::Pow])
                              ->getValue();
         powerAttachment->setValueAsCompleteGesture(0.0f);
     }

@@ -2,7 +2,9 @@
 
 #include "BaseDsp.h"
 #include "CircularBuffer.h"
+#include "EqualiserNetwork.h"
 #include "OversamplingFilters.h"
+#include "TarvelModel.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,12 +44,7 @@ public:
     void upsample(int channel, double x, double* phases);
     double decimate(int channel, const double* phases);
 
-    float lowFreq = 2.0f;
-    float lowBoost = 0.0f;
-    float midFreq = 5.0f;
-    float midCut = 0.0f;
-    float hiFreq = 2.0f;
-    float hiBoost = 0.0f;
+    EqualiserNetwork::Controls controls = TarvelModel::defaultEqualiserControls();
     int64_t smoothedCount = 3;
     double smoothingCoefficient = 0.0;
     double smoothedValue[3] = {};
