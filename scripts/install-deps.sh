@@ -10,7 +10,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev
   xvfb xauth imagemagick xdotool
   lilv-utils lv2-dev sordi
-  clang libclang-rt-14-dev valgrind
+  clang libclang-rt-14-dev valgrind clang-format clang-tidy
 )
 
 missing=()
