@@ -1,5 +1,6 @@
 #include "TarvelEditor.h"
 
+#include "EmbeddedResources.h"
 #include "TarvelLayout.h"
 #include "TarvelProcessor.h"
 
@@ -16,7 +17,9 @@ constexpr int versionLabelRightInset = 140;
 constexpr int versionLabelY = 15;
 } // namespace
 
-TarvelEditor::TarvelEditor(TarvelProcessor& processor) : BaseEditor(processor)
+TarvelEditor::TarvelEditor(TarvelProcessor& processor)
+    : BaseEditor(processor, {EmbeddedResources::pluginImage("Background_png"),
+                             EmbeddedResources::pluginImage("About_png")})
 {
     addInOutSwitch();
     addKnobs();
