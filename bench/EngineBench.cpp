@@ -104,7 +104,7 @@ void setEqParams(benchmark::State& state)
     {
         amount = amount > 0.99f ? 0.0f : amount + 0.01f;
         engine.parameterChanged(QBK::TarvelParameters::LowBoost, amount);
-        benchmark::DoNotOptimize(engine.pendingSections[0][0]);
+        benchmark::DoNotOptimize(engine.crossfade().pendingSections[0][0]);
     }
 }
 

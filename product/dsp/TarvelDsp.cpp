@@ -64,9 +64,9 @@ void TarvelDsp::parameterChanged(int index, float value)
 
 void TarvelDsp::setEQparams()
 {
-    TarvelModel::designSections(controls, sampleRate * oversampling, pendingSections);
+    TarvelModel::designSections(controls, sampleRate * oversampling, fade.pendingSections);
     dryGain = EqualiserNetwork::flatGain;
-    sectionsPending = true;
+    fade.pending = true;
 }
 
 bool TarvelDsp::useInstructionSet(WetPath::InstructionSet instructionSet)
@@ -97,7 +97,7 @@ void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int 
         oversampling = Oversampling::factorFor(sampleRate);
         Oversampling::designUpsampler(oversampling, upsamplingTaps);
         Oversampling::designDownsampler(oversampling, downsamplingTaps);
-        crossfadeIncrement = 1.0 / (fadeSeconds * sampleRate * oversampling);
+        fade.increment = 1.0 / (fadeSeconds * sampleRate * oversampling);
 
         const int channels =
             std::clamp(std::min(numInputChannels, numOutputChannels), 0, maxChannels);
@@ -113,10 +113,10 @@ void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int 
     for (int k = 0; k < 3; ++k)
         smoothedValue[k] = smoothedTarget[k];
     clearSignalState();
-    std::memcpy(outgoingSections, pendingSections, sizeof(pendingSections));
-    std::memcpy(incomingSections, pendingSections, sizeof(pendingSections));
-    crossfadePosition = 1.0;
-    sectionsPending = true;
+    std::memcpy(fade.outgoing, fade.pendingSections, sizeof(fade.pendingSections));
+    std::memcpy(fade.incoming, fade.pendingSections, sizeof(fade.pendingSections));
+    fade.position = 1.0;
+    fade.pending = true;
     startSettled = true;
 }
 
@@ -125,10 +125,10 @@ void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int 
 void TarvelDsp::settle()
 {
     std::copy(smoothedTarget, smoothedTarget + 3, smoothedValue);
-    std::memcpy(outgoingSections, pendingSections, sizeof(pendingSections));
-    std::memcpy(incomingSections, pendingSections, sizeof(pendingSections));
-    crossfadePosition = 1.0;
-    sectionsPending = false;
+    std::memcpy(fade.outgoing, fade.pendingSections, sizeof(fade.pendingSections));
+    std::memcpy(fade.incoming, fade.pendingSections, sizeof(fade.pendingSections));
+    fade.position = 1.0;
+    fade.pending = false;
     startSettled = false;
 }
 
@@ -169,13 +169,8 @@ int TarvelDsp::numProcessedChannels() const
 
 void TarvelDsp::advanceCrossfade()
 {
-    crossfadePosition = std::min(crossfadePosition + crossfadeIncrement, 1.0);
-    if (crossfadePosition == 1.0 && sectionsPending)
+    if (WetPath::stepCrossfade(fade))
     {
-        sectionsPending = false;
-        crossfadePosition = 0.0;
-        std::memcpy(outgoingSections, incomingSections, sizeof(incomingSections));
-        std::memcpy(incomingSections, pendingSections, sizeof(pendingSections));
         std::memcpy(outgoingState, incomingState, sizeof(incomingState));
         std::memset(incomingState, 0, sizeof(incomingState));
     }
@@ -210,26 +205,6 @@ void TarvelDsp::glide(double (&smoothed)[3], int count)
     smoothed[Power] = power;
     smoothed[OutputGain] = gain;
     smoothed[EqIn] = eqIn;
-}
-
-WetPath::Crossfade TarvelDsp::currentCrossfade() const
-{
-    WetPath::Crossfade fade;
-    fade.position = crossfadePosition;
-    fade.increment = crossfadeIncrement;
-    fade.pending = sectionsPending;
-    std::memcpy(fade.outgoing, outgoingSections, sizeof(outgoingSections));
-    std::memcpy(fade.incoming, incomingSections, sizeof(incomingSections));
-    std::memcpy(fade.pendingSections, pendingSections, sizeof(pendingSections));
-    return fade;
-}
-
-void TarvelDsp::commitCrossfade(const WetPath::Crossfade& fade)
-{
-    crossfadePosition = fade.position;
-    sectionsPending = fade.pending;
-    std::memcpy(outgoingSections, fade.outgoing, sizeof(outgoingSections));
-    std::memcpy(incomingSections, fade.incoming, sizeof(incomingSections));
 }
 
 WetPath::PairState TarvelDsp::packState(int first, int lanes) const
@@ -482,7 +457,7 @@ void TarvelDsp::process(int numSamples, const Sample* const* inputs, Sample* con
     }
 
     // Each pair runs the whole block from the same glides and fade, and ends at the same ones.
-    const WetPath::Crossfade fadeAtStart = currentCrossfade();
+    const WetPath::Crossfade fadeAtStart = fade;
     PairRun run{};
     for (int first = 0; first < channels; first += 2)
     {
@@ -502,7 +477,7 @@ void TarvelDsp::process(int numSamples, const Sample* const* inputs, Sample* con
         unpackState(run.state, run.first, run.lanes);
     }
     std::copy(run.smoothed, run.smoothed + 3, smoothedValue);
-    commitCrossfade(run.fade);
+    fade = run.fade;
 }
 
 template <typename Sample>

@@ -46,6 +46,10 @@ public:
     // pending for the next cross-fade.
     void setEQparams();
 
+    // The sections being faded out and in, the latest pending ones and the fade's position: held
+    // once, in the form the kernels advance.
+    const WetPath::Crossfade& crossfade() const { return fade; }
+
     // The wet path picks the fastest instruction set the CPU has; tests and benchmarks can pin
     // it. Returns false (and changes nothing) when the CPU lacks it.
     bool useInstructionSet(WetPath::InstructionSet instructionSet);
@@ -62,14 +66,8 @@ public:
     std::unique_ptr<DSP::CircularBuffer> upsamplerHistory;
     std::unique_ptr<DSP::CircularBuffer> downsamplerHistory;
     std::unique_ptr<DSP::CircularBuffer> dryDelay;
-    double outgoingSections[numSections][5] = {};
-    double incomingSections[numSections][5] = {};
-    double pendingSections[numSections][5] = {};
     double outgoingState[numSections][maxChannels][2] = {};
     double incomingState[numSections][maxChannels][2] = {};
-    double crossfadePosition = 1.0;
-    double crossfadeIncrement = 0.0;
-    bool sectionsPending = false;
     double dryGain = 0.0;
     double couplingFilter[5] = {};
     double couplingState[maxChannels][2] = {};
@@ -136,8 +134,6 @@ private:
     void clearLaneHistories(int lane);
     WetPath::PairState packState(int first, int lanes) const;
     void unpackState(const WetPath::PairState& state, int first, int lanes);
-    WetPath::Crossfade currentCrossfade() const;
-    void commitCrossfade(const WetPath::Crossfade& fade);
 
     void applyDefaultParameters();
     void settle();
@@ -149,6 +145,7 @@ private:
 
     const WetPath::KernelSet* kernels = nullptr;
     WetPath::Setup wetSetup;
+    WetPath::Crossfade fade;
     Workspace workspace;
 
     // Raised by every preparation: the first block after it starts on the latest values.

@@ -143,14 +143,19 @@ TEST(TarvelDsp, ChangesDuringAFadeWaitAndOnlyTheLatestIsFadedIn)
         TarvelDsp reference(nullptr);
         reference.prepareToPlay(rate, 64, 1, 1);
         reference.parameterChanged(3, lowBoost);
-        std::vector<double> s(&reference.pendingSections[0][0],
-                              &reference.pendingSections[0][0] + 15);
-        return s;
+        const auto& pending = reference.crossfade().pendingSections;
+        return std::vector<double>(&pending[0][0], &pending[0][0] + 15);
     };
     auto incoming = [](const TarvelDsp& e)
-    { return std::vector<double>(&e.incomingSections[0][0], &e.incomingSections[0][0] + 15); };
+    {
+        const auto& sections = e.crossfade().incoming;
+        return std::vector<double>(&sections[0][0], &sections[0][0] + 15);
+    };
     auto outgoing = [](const TarvelDsp& e)
-    { return std::vector<double>(&e.outgoingSections[0][0], &e.outgoingSections[0][0] + 15); };
+    {
+        const auto& sections = e.crossfade().outgoing;
+        return std::vector<double>(&sections[0][0], &sections[0][0] + 15);
+    };
 
     TarvelDsp engine(nullptr);
     engine.prepareToPlay(rate, 64, 1, 1);
@@ -161,14 +166,14 @@ TEST(TarvelDsp, ChangesDuringAFadeWaitAndOnlyTheLatestIsFadedIn)
     std::vector<std::vector<double>> one(1, std::vector<double>(1, 0.0));
     run(engine, one, 1);
     EXPECT_EQ(incoming(engine), sectionsFor(1.0f));
-    EXPECT_FALSE(engine.sectionsPending);
+    EXPECT_FALSE(engine.crossfade().pending);
 
     std::vector<std::vector<double>> tenMs(1, std::vector<double>(480, 0.0));
     run(engine, tenMs, 64);
     engine.parameterChanged(3, 0.7f); // superseded before the fade ends
     run(engine, tenMs, 64);
     engine.parameterChanged(3, 0.5f);
-    EXPECT_TRUE(engine.sectionsPending);
+    EXPECT_TRUE(engine.crossfade().pending);
     run(engine, tenMs, 64);
     EXPECT_EQ(incoming(engine), sectionsFor(1.0f)) << "the first change fades in fully";
 
@@ -176,16 +181,18 @@ TEST(TarvelDsp, ChangesDuringAFadeWaitAndOnlyTheLatestIsFadedIn)
     run(engine, rest, 64);
     EXPECT_EQ(outgoing(engine), sectionsFor(1.0f));
     EXPECT_EQ(incoming(engine), sectionsFor(0.5f));
-    EXPECT_FALSE(engine.sectionsPending);
+    EXPECT_FALSE(engine.crossfade().pending);
 }
 
 TEST(TarvelDsp, SetEqParamsAlwaysRaisesPendingAndMatchesTheNetwork)
 {
     TarvelDsp engine(nullptr);
     engine.prepareToPlay(44100.0, 512, 2, 2);
-    engine.sectionsPending = false;
+    std::vector<std::vector<double>> silence(2, std::vector<double>(512, 0.0));
+    run(engine, silence, 512);
+    ASSERT_FALSE(engine.crossfade().pending);
     engine.setEQparams();
-    EXPECT_TRUE(engine.sectionsPending);
+    EXPECT_TRUE(engine.crossfade().pending) << "even with the controls unchanged";
     EXPECT_DOUBLE_EQ(engine.dryGain, QBK::EqualiserNetwork::flatGain);
 
     engine.parameterChanged(2, 0.0f);
@@ -193,8 +200,9 @@ TEST(TarvelDsp, SetEqParamsAlwaysRaisesPendingAndMatchesTheNetwork)
     const double fs2 = 44100.0 * 4;
     const double flatDb = 20.0 * std::log10(QBK::EqualiserNetwork::flatGain);
     // 200 CPS resonates at 202 Hz; warped at 1 kHz, the digital sections sit right on it.
-    EXPECT_NEAR(sectionsMagnitudeDb(engine.pendingSections, 202.0, fs2) - flatDb, 12.95, 0.02);
-    EXPECT_NEAR(sectionsMagnitudeDb(engine.pendingSections, 20000.0, fs2), flatDb, 0.1);
+    const auto& pending = engine.crossfade().pendingSections;
+    EXPECT_NEAR(sectionsMagnitudeDb(pending, 202.0, fs2) - flatDb, 12.95, 0.02);
+    EXPECT_NEAR(sectionsMagnitudeDb(pending, 20000.0, fs2), flatDb, 0.1);
 }
 
 TEST(TarvelDsp, EqInOnFlatNetworkChangesOnlyRounding)
@@ -333,13 +341,13 @@ TEST(TarvelDsp, OnlyARealChangeOfSettingsReturnsToTheDefaults)
     engine.prepareToPlay(48000.0, 256, 2, 2);
     EXPECT_TRUE(engine.returnedToDefaults);
     engine.parameterChanged(3, 0.9f);
-    const double sections = engine.pendingSections[0][0];
+    const double sections = engine.crossfade().pendingSections[0][0];
 
     engine.prepareToPlay(48000.0 * (1.0 + std::numeric_limits<double>::epsilon()), 256, 2, 2);
     EXPECT_FALSE(engine.returnedToDefaults);
-    EXPECT_EQ(engine.pendingSections[0][0], sections);
+    EXPECT_EQ(engine.crossfade().pendingSections[0][0], sections);
 
     engine.prepareToPlay(48000.0, 512, 2, 2);
     EXPECT_TRUE(engine.returnedToDefaults);
-    EXPECT_NE(engine.pendingSections[0][0], sections) << "the low boost is back at 0";
+    EXPECT_NE(engine.crossfade().pendingSections[0][0], sections) << "the low boost is back at 0";
 }
