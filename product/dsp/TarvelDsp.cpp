@@ -48,12 +48,12 @@ void TarvelDsp::parameterChanged(int index, float value)
     case TarvelParameters::Pow:
     {
         const TarvelModel::OutputLevel level = TarvelModel::decodeLevel(value);
-        smoothedTarget[Power] = level.power;
-        smoothedTarget[OutputGain] = level.gain;
+        glide.setPower(level.power);
+        glide.setGain(level.gain);
         break;
     }
     case TarvelParameters::EQIn:
-        smoothedTarget[EqIn] = value;
+        glide.setEqIn(value);
         break;
     default:
         if (TarvelModel::setEqualiserControl(controls, index, value))
@@ -92,8 +92,7 @@ void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int 
     {
         BaseDsp::prepareToPlay(newSampleRate, newSamplesPerBlock, newNumInputChannels,
                                newNumOutputChannels);
-        smoothedCount = 3;
-        smoothingCoefficient = 1.0 - std::exp(-1.0 / (fadeSeconds * sampleRate));
+        glide.prepare(sampleRate);
         oversampling = Oversampling::factorFor(sampleRate);
         Oversampling::designUpsampler(oversampling, upsamplingTaps);
         Oversampling::designDownsampler(oversampling, downsamplingTaps);
@@ -110,8 +109,7 @@ void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int 
         applyDefaultParameters();
     }
 
-    for (int k = 0; k < 3; ++k)
-        smoothedValue[k] = smoothedTarget[k];
+    glide.settle();
     clearSignalState();
     std::memcpy(fade.outgoing, fade.pendingSections, sizeof(fade.pendingSections));
     std::memcpy(fade.incoming, fade.pendingSections, sizeof(fade.pendingSections));
@@ -124,7 +122,7 @@ void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int 
 // first block plays the latest values at once, whatever arrived since the preparation.
 void TarvelDsp::settle()
 {
-    std::copy(smoothedTarget, smoothedTarget + 3, smoothedValue);
+    glide.settle();
     std::memcpy(fade.outgoing, fade.pendingSections, sizeof(fade.pendingSections));
     std::memcpy(fade.incoming, fade.pendingSections, sizeof(fade.pendingSections));
     fade.position = 1.0;
@@ -174,37 +172,6 @@ void TarvelDsp::advanceCrossfade()
         std::memcpy(outgoingState, incomingState, sizeof(incomingState));
         std::memset(incomingState, 0, sizeof(incomingState));
     }
-}
-
-void TarvelDsp::glide(double (&smoothed)[3], int count)
-{
-    Workspace& w = workspace;
-    const double c = smoothingCoefficient;
-    double power = smoothed[Power], gain = smoothed[OutputGain], eqIn = smoothed[EqIn];
-    const double powerTarget = smoothedTarget[Power], gainTarget = smoothedTarget[OutputGain],
-                 eqInTarget = smoothedTarget[EqIn];
-    const bool settled = power + (powerTarget - power) * c == power &&
-                         gain + (gainTarget - gain) * c == gain &&
-                         eqIn + (eqInTarget - eqIn) * c == eqIn;
-    if (settled) // every step would leave the values as they are
-    {
-        std::fill(w.eqIn, w.eqIn + count, eqIn);
-        std::fill(w.wetGain, w.wetGain + count, gain * wetMakeup);
-        std::fill(w.power, w.power + count, power);
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-    {
-        power += (powerTarget - power) * c;
-        gain += (gainTarget - gain) * c;
-        eqIn += (eqInTarget - eqIn) * c;
-        w.power[i] = power;
-        w.wetGain[i] = gain * wetMakeup;
-        w.eqIn[i] = eqIn;
-    }
-    smoothed[Power] = power;
-    smoothed[OutputGain] = gain;
-    smoothed[EqIn] = eqIn;
 }
 
 WetPath::PairState TarvelDsp::packState(int first, int lanes) const
@@ -446,13 +413,9 @@ void TarvelDsp::process(int numSamples, const Sample* const* inputs, Sample* con
         settle();
     if (channels == 0)
     {
-        for (int n = 0; n < numSamples; ++n)
-        {
-            for (int k = 0; k < 3; ++k)
-                smoothedValue[k] += (smoothedTarget[k] - smoothedValue[k]) * smoothingCoefficient;
-            for (int p = 0; p < oversampling; ++p)
-                advanceCrossfade();
-        }
+        glide.advance(numSamples);
+        for (int n = 0; n < numSamples * oversampling; ++n)
+            advanceCrossfade();
         return;
     }
 
@@ -465,18 +428,19 @@ void TarvelDsp::process(int numSamples, const Sample* const* inputs, Sample* con
         run.lanes = std::min(2, channels - first);
         run.fade = fadeAtStart;
         run.state = packState(run.first, run.lanes);
-        std::copy(smoothedValue, smoothedValue + 3, run.smoothed);
+        run.glide = glide.values();
         loadHistories(run);
         for (int start = 0; start < numSamples; start += WetPath::maxChunk)
         {
             const int count = std::min(WetPath::maxChunk, numSamples - start);
-            glide(run.smoothed, count);
+            Workspace& w = workspace;
+            glide.run(run.glide, count, wetMakeup, w.power, w.wetGain, w.eqIn);
             processChunk(run, start, count, 0, inputs, outputs);
         }
         commitHistories(run);
         unpackState(run.state, run.first, run.lanes);
     }
-    std::copy(run.smoothed, run.smoothed + 3, smoothedValue);
+    glide.commit(run.glide);
     fade = run.fade;
 }
 

@@ -3,6 +3,7 @@
 #include "BaseDsp.h"
 #include "CircularBuffer.h"
 #include "EqualiserNetwork.h"
+#include "OutputGlide.h"
 #include "OversamplingFilters.h"
 #include "TarvelModel.h"
 #include "WetPathKernels.h"
@@ -49,6 +50,8 @@ public:
     // The sections being faded out and in, the latest pending ones and the fade's position: held
     // once, in the form the kernels advance.
     const WetPath::Crossfade& crossfade() const { return fade; }
+    // The wet share, the output gain and the EQ switch, and where they glide to.
+    const OutputGlide& outputGlide() const { return glide; }
 
     // The wet path picks the fastest instruction set the CPU has; tests and benchmarks can pin
     // it. Returns false (and changes nothing) when the CPU lacks it.
@@ -56,10 +59,6 @@ public:
     WetPath::InstructionSet instructionSet() const { return kernels->instructionSet; }
 
     EqualiserNetwork::Controls controls = TarvelModel::defaultEqualiserControls();
-    int64_t smoothedCount = 3;
-    double smoothingCoefficient = 0.0;
-    double smoothedValue[3] = {};
-    double smoothedTarget[3] = {};
     int32_t oversampling = 0;
     double upsamplingTaps[Oversampling::maxFactor][Oversampling::tapsPerPhase] = {};
     double downsamplingTaps[Oversampling::maxDecimationTaps] = {};
@@ -77,13 +76,6 @@ public:
     double pentodeBias = 0.0;
 
 private:
-    enum Smoothed
-    {
-        Power = 0,
-        OutputGain = 1,
-        EqIn = 2
-    };
-
     // Buffers of one channel pair, in lane pairs. Each history buffer holds the samples before
     // the current chunk (as many as its filter looks back), then the chunk's own; between
     // chunks the newest samples move to the front, and only the block's first and last chunk
@@ -112,7 +104,7 @@ private:
         int lanes;
         WetPath::Crossfade fade;
         WetPath::PairState state;
-        double smoothed[3];
+        OutputGlide::Values glide;
     };
 
     template <typename Sample>
@@ -127,7 +119,6 @@ private:
     template <typename Sample>
     void writeOutputs(const PairRun& run, int start, int count, int glideOffset,
                       Sample* const* outputs);
-    void glide(double (&smoothed)[3], int count);
     void loadHistories(const PairRun& run);
     void commitHistories(const PairRun& run);
     void shiftHistories(int count);
@@ -146,6 +137,7 @@ private:
     const WetPath::KernelSet* kernels = nullptr;
     WetPath::Setup wetSetup;
     WetPath::Crossfade fade;
+    OutputGlide glide;
     Workspace workspace;
 
     // Raised by every preparation: the first block after it starts on the latest values.

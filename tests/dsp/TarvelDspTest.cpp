@@ -98,7 +98,7 @@ TEST(TarvelDsp, PowerOffFadesToTheDryInputDelayedBy32)
     run(engine, output, 512);
 
     // Half a second in, the wet share is below e^-10 of its start.
-    EXPECT_LT(engine.smoothedValue[0], std::exp(-10.0) * 1.0001);
+    EXPECT_LT(engine.outputGlide().values().power, std::exp(-10.0) * 1.0001);
     const size_t settled = static_cast<size_t>(rate * 1.2);
     for (size_t c = 0; c < 2; ++c)
         for (size_t n = settled; n < output[c].size(); ++n)
@@ -131,7 +131,7 @@ TEST(TarvelDsp, LevelStepCovers63PercentAfterOneTimeConstant)
     std::vector<std::vector<double>> x(1, std::vector<double>(2400, 0.0));
     run(engine, x, 512);
     const double start = 1.0, target = 3.1622776601683795;
-    const double covered = (engine.smoothedValue[1] - start) / (target - start);
+    const double covered = (engine.outputGlide().values().gain - start) / (target - start);
     EXPECT_NEAR(covered, 1.0 - std::exp(-1.0), 1e-9);
 }
 
