@@ -103,9 +103,8 @@ void setEqParams(benchmark::State& state)
     for (auto _ : state)
     {
         amount = amount > 0.99f ? 0.0f : amount + 0.01f;
-        engine.lowBoost = amount;
-        engine.setEQparams();
-        benchmark::DoNotOptimize(engine.pendingSections[0][0]);
+        engine.parameterChanged(QBK::TarvelParameters::LowBoost, amount);
+        benchmark::DoNotOptimize(engine.crossfade().pendingSections[0][0]);
     }
 }
 

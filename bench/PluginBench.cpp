@@ -12,14 +12,14 @@
 namespace
 {
 
-using Index = QBK::TarvelProcessor::ParameterIndex;
+using namespace QBK::TarvelParameters;
 
 void engageAllControls(QBK::TarvelProcessor& processor)
 {
-    processor.setParameterValue(Index::LowBoostIndex, 0.6f);
-    processor.setParameterValue(Index::MidCutIndex, 0.4f);
-    processor.setParameterValue(Index::HiBoostIndex, 0.5f);
-    processor.setParameterValue(Index::PowIndex, 0.6f);
+    processor.setParameterValue(LowBoost, 0.6f);
+    processor.setParameterValue(MidCut, 0.4f);
+    processor.setParameterValue(HiBoost, 0.5f);
+    processor.setParameterValue(Pow, 0.6f);
 }
 
 template <typename Sample>

@@ -25,7 +25,8 @@ void readSome(juce::AudioFormatReader& reader)
 {
     const int channels = static_cast<int>(juce::jlimit(1u, 8u, reader.numChannels));
     juce::AudioBuffer<float> buffer(channels, 4096);
-    const juce::int64 starts[] = {0, 4096, juce::jmax<juce::int64>(0, reader.lengthInSamples - 100)};
+    const juce::int64 starts[] = {0, 4096,
+                                  juce::jmax<juce::int64>(0, reader.lengthInSamples - 100)};
     for (const juce::int64 start : starts)
         reader.read(&buffer, 0, buffer.getNumSamples(), start, true, channels > 1);
 }

@@ -10,7 +10,7 @@
 namespace
 {
 
-void requireIn(QBK::MenuChoices::Group group, QBK::Menu::MenuChoice choice, const char* what)
+void requireIn(QBK::MenuChoices::Group group, QBK::MenuChoice choice, const char* what)
 {
     Fuzz::require(QBK::MenuChoices::contains(group, choice),
                   std::string(what) + " read as menu item " + std::to_string(choice));

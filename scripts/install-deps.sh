@@ -11,7 +11,7 @@ packages=(
   xvfb xauth imagemagick xdotool
   lilv-utils lv2-dev sordi
   meson liblilv-dev libelf-dev
-  clang libclang-rt-14-dev valgrind
+  clang libclang-rt-14-dev valgrind clang-format clang-tidy
 )
 
 missing=()

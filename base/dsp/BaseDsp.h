@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AudioSettings.h"
+
 #include <cstdint>
 
 namespace QBK
@@ -39,6 +41,16 @@ public:
                                        double* const* outputs) = 0;
     virtual double getMeterValue(int /*index*/) { return 0.0; }
     virtual double getHostMeterValue(int /*index*/) { return 0.0; }
+
+    // The settings of the last preparation that changed them.
+    DSP::AudioSettings audioSettings() const
+    {
+        return {sampleRate, samplesPerBlock, numInputChannels, numOutputChannels};
+    }
+
+    // Raised by a preparation that put the engine's parameters back to its defaults, lowered by
+    // one that kept them: the processor then sends every current value again.
+    bool returnedToDefaults = false;
 
     int32_t latency = 0;
     int32_t samplesPerBlock = 0;

@@ -1,7 +1,6 @@
 #include "About.h"
 
 #include "EmbeddedResources.h"
-#include "PluginBinaryData.h"
 
 namespace QBK
 {
@@ -29,12 +28,11 @@ juce::String About::makeVersionText()
     return juce::String("VERSION ") + productVersion + " BUILD " + buildNumber;
 }
 
-About::About() : juce::Component("About"), versionText(makeVersionText())
+About::About(const juce::Image& picture) : juce::Component("About"), versionText(makeVersionText())
 {
     setOpaque(true);
 
-    aboutBackground.setImage(EmbeddedResources::imageFromBytes(PluginBinaryData::About_png,
-                                                               PluginBinaryData::About_pngSize));
+    aboutBackground.setImage(picture);
     aboutBackground.addMouseListener(this, false);
     addAndMakeVisible(aboutBackground);
 

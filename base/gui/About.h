@@ -10,7 +10,7 @@ namespace QBK
 class About : public juce::Component
 {
 public:
-    About();
+    explicit About(const juce::Image& picture);
     ~About() override;
 
     void paint(juce::Graphics& g) override;

@@ -2,7 +2,6 @@
 
 #include "BaseProcessor.h"
 #include "EmbeddedResources.h"
-#include "PluginBinaryData.h"
 #include "WebAddresses.h"
 
 namespace QBK
@@ -13,14 +12,14 @@ namespace
 constexpr int bottomBarFocusOrder = 1000;
 } // namespace
 
-BaseEditor::BaseEditor(BaseProcessor& processor)
-    : juce::AudioProcessorEditor(processor), baseProcessor(processor), presetManager(processor)
+BaseEditor::BaseEditor(BaseProcessor& processor, const EditorPictures& pictures)
+    : juce::AudioProcessorEditor(processor), baseProcessor(processor), presetManager(processor),
+      aboutOverlay(pictures.about)
 {
     setOpaque(true);
 
     // The picture is drawn at twice the window's resolution and fixes the window's size.
-    const auto picture = EmbeddedResources::imageFromBytes(PluginBinaryData::Background_png,
-                                                           PluginBinaryData::Background_pngSize);
+    const auto& picture = pictures.panel;
     editorWidth = picture.getWidth() / 2;
     editorHeight = picture.getHeight() / 2 + bottomBarHeight;
     setBounds(0, 0, editorWidth, editorHeight);

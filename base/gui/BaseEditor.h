@@ -17,6 +17,13 @@ namespace QBK
 
 class BaseProcessor;
 
+// The product's own pictures on the shared frame, drawn at twice the window's resolution.
+struct EditorPictures
+{
+    juce::Image panel; // fixes the window's size: its half, plus the bottom bar
+    juce::Image about;
+};
+
 // The window shared by the maker's editors: the product picture, a black bottom bar with the
 // maker's banner, the preset selector and the menu button, the About overlay, the settings menu,
 // and the lists of controls bound to the processor's parameters. Its logical size is fixed by the
@@ -24,7 +31,7 @@ class BaseProcessor;
 class BaseEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit BaseEditor(BaseProcessor& processor);
+    BaseEditor(BaseProcessor& processor, const EditorPictures& pictures);
     ~BaseEditor() override;
 
     // Shows the knob, takes ownership of it and binds it to the parameter at `parameterIndex`

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopActions.h"
+#include "UserSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -9,34 +10,13 @@ namespace QBK
 {
 
 class BaseEditor;
-struct UserSettings;
 
 // The editor's settings menu: it holds the user's three editor preferences, applies them to the
-// editor, keeps them in the per-user settings file, and carries out the menu's commands.
-class Menu
+// editor, keeps them in the per-user settings file, and carries out the menu's commands. Its
+// choices (Menu::MenuChoice) are the preferences' values from UserSettings.h and the commands.
+class Menu : public MenuChoiceValues
 {
 public:
-    // Also the item identifiers of the popup menu, so 0 stays free for "dismissed".
-    enum MenuChoice
-    {
-        KnobLinear = 1,
-        KnobCircular = 2,
-        SensitivityNormal = 3,
-        SensitivityMedium = 4,
-        SensitivityLow = 5,
-        SizeXS = 6,
-        SizeS = 7,
-        SizeM = 8,
-        SizeL = 9,
-        SizeXL = 10,
-        SizeXXL = 11,
-        CheckForUpdates = 12,
-        OpenManual = 13,
-        ShowAbout = 14,
-        ShowInfo = 15,
-        SavePreset = 16
-    };
-
     // Reads nothing from disk: the editor factory calls loadSettings() once the editor is built.
     explicit Menu(BaseEditor& owner);
     virtual ~Menu();

@@ -7,31 +7,31 @@ namespace
 {
 struct ChoiceTexts
 {
-    Menu::MenuChoice choice;
+    MenuChoice choice;
     const char* menuText;
     const char* settingsText;
 };
 
 constexpr ChoiceTexts choiceTexts[] = {
-    {Menu::KnobLinear, "Linear", "linear"},
-    {Menu::KnobCircular, "Circular", "circular"},
-    {Menu::SensitivityNormal, "Normal", "normal"},
-    {Menu::SensitivityMedium, "Medium", "medium"},
-    {Menu::SensitivityLow, "Low", "low"},
-    {Menu::SizeXS, "XS (80%)", "xs"},
-    {Menu::SizeS, "S (90%)", "s"},
-    {Menu::SizeM, "M (100%)", "m"},
-    {Menu::SizeL, "L (110%)", "l"},
-    {Menu::SizeXL, "XL (150%)", "xl"},
-    {Menu::SizeXXL, "XXL (200%)", "xxl"},
-    {Menu::CheckForUpdates, "Check for Updates...", ""},
-    {Menu::OpenManual, "Open Manual...", ""},
-    {Menu::ShowAbout, "About...", ""},
-    {Menu::ShowInfo, "Plugin/DAW Info...", ""},
-    {Menu::SavePreset, "Save Preset...", ""},
+    {MenuChoiceValues::KnobLinear, "Linear", "linear"},
+    {MenuChoiceValues::KnobCircular, "Circular", "circular"},
+    {MenuChoiceValues::SensitivityNormal, "Normal", "normal"},
+    {MenuChoiceValues::SensitivityMedium, "Medium", "medium"},
+    {MenuChoiceValues::SensitivityLow, "Low", "low"},
+    {MenuChoiceValues::SizeXS, "XS (80%)", "xs"},
+    {MenuChoiceValues::SizeS, "S (90%)", "s"},
+    {MenuChoiceValues::SizeM, "M (100%)", "m"},
+    {MenuChoiceValues::SizeL, "L (110%)", "l"},
+    {MenuChoiceValues::SizeXL, "XL (150%)", "xl"},
+    {MenuChoiceValues::SizeXXL, "XXL (200%)", "xxl"},
+    {MenuChoiceValues::CheckForUpdates, "Check for Updates...", ""},
+    {MenuChoiceValues::OpenManual, "Open Manual...", ""},
+    {MenuChoiceValues::ShowAbout, "About...", ""},
+    {MenuChoiceValues::ShowInfo, "Plugin/DAW Info...", ""},
+    {MenuChoiceValues::SavePreset, "Save Preset...", ""},
 };
 
-const ChoiceTexts* find(Menu::MenuChoice choice)
+const ChoiceTexts* find(MenuChoice choice)
 {
     for (const auto& entry : choiceTexts)
         if (entry.choice == choice)
@@ -40,45 +40,45 @@ const ChoiceTexts* find(Menu::MenuChoice choice)
 }
 } // namespace
 
-const char* menuText(Menu::MenuChoice choice)
+const char* menuText(MenuChoice choice)
 {
     const auto* entry = find(choice);
     return entry != nullptr ? entry->menuText : "";
 }
 
-const char* settingsText(Menu::MenuChoice choice)
+const char* settingsText(MenuChoice choice)
 {
     const auto* entry = find(choice);
     return entry != nullptr ? entry->settingsText : "";
 }
 
-float scaleFactor(Menu::MenuChoice choice)
+float scaleFactor(MenuChoice choice)
 {
     switch (choice)
     {
-    case Menu::SizeXS:
+    case MenuChoiceValues::SizeXS:
         return 0.8f;
-    case Menu::SizeS:
+    case MenuChoiceValues::SizeS:
         return 0.9f;
-    case Menu::SizeL:
+    case MenuChoiceValues::SizeL:
         return 1.1f;
     // The menu names 150 % and 200 % after L's 110 %: the wider step is intended.
-    case Menu::SizeXL:
+    case MenuChoiceValues::SizeXL:
         return 1.5f;
-    case Menu::SizeXXL:
+    case MenuChoiceValues::SizeXXL:
         return 2.0f;
     default:
         return 1.0f;
     }
 }
 
-int dragSensitivity(Menu::MenuChoice choice)
+int dragSensitivity(MenuChoice choice)
 {
     switch (choice)
     {
-    case Menu::SensitivityMedium:
+    case MenuChoiceValues::SensitivityMedium:
         return 290;
-    case Menu::SensitivityLow:
+    case MenuChoiceValues::SensitivityLow:
         return 370;
     default:
         return 215;
@@ -90,11 +90,11 @@ bool contains(Group group, int itemID)
     return itemID >= group.first && itemID <= group.last;
 }
 
-Menu::MenuChoice fromSettingsText(Group group, const juce::String& word, Menu::MenuChoice fallback)
+MenuChoice fromSettingsText(Group group, const juce::String& word, MenuChoice fallback)
 {
     for (auto id = int(group.first); id <= int(group.last); ++id)
     {
-        const auto choice = Menu::MenuChoice(id);
+        const auto choice = MenuChoice(id);
         if (word == settingsText(choice))
             return choice;
     }

@@ -65,13 +65,14 @@ UserSettings parseUserSettings(const juce::String& fileText)
     // Parse errors give a void value, which has no members: every preference takes its default.
     const auto parsed = juce::JSON::parse(fileText);
     UserSettings chosen;
-    chosen.knobMode = MenuChoices::fromSettingsText(
-        MenuChoices::knobModes, memberText(parsed, "knob_mode", "linear"), Menu::KnobLinear);
+    chosen.knobMode = MenuChoices::fromSettingsText(MenuChoices::knobModes,
+                                                    memberText(parsed, "knob_mode", "linear"),
+                                                    MenuChoiceValues::KnobLinear);
     chosen.knobSensitivity = MenuChoices::fromSettingsText(
         MenuChoices::knobSensitivities, memberText(parsed, "knob_sensitivity", "normal"),
-        Menu::SensitivityNormal);
-    chosen.uiSize = MenuChoices::fromSettingsText(MenuChoices::uiSizes,
-                                                  memberText(parsed, "gui_size", "m"), Menu::SizeM);
+        MenuChoiceValues::SensitivityNormal);
+    chosen.uiSize = MenuChoices::fromSettingsText(
+        MenuChoices::uiSizes, memberText(parsed, "gui_size", "m"), MenuChoiceValues::SizeM);
     return chosen;
 }
 

@@ -4,7 +4,6 @@
 #include "StateChunk.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 namespace QBK
@@ -12,15 +11,6 @@ namespace QBK
 
 namespace
 {
-// Sample rates count as equal within rounding; non-finite rates only when identical.
-bool sameSampleRate(double a, double b)
-{
-    if (!std::isfinite(a) || !std::isfinite(b))
-        return a == b;
-    const double difference = std::fabs(a - b);
-    return difference <= DBL_MIN ||
-           difference <= DBL_EPSILON * std::max(std::fabs(a), std::fabs(b));
-}
 
 juce::ParameterID parameterID(const juce::String& id, int versionHint)
 {
@@ -146,13 +136,13 @@ void BaseProcessor::prepareToPlay(double newSampleRate, int samplesPerBlock)
 {
     const int inputs = getTotalNumInputChannels();
     const int outputs = getTotalNumOutputChannels();
+    const bool firstPreparation = sampleRate.load() == 0.0;
+    const DSP::AudioSettings previous{sampleRate.load(), blockSize.load(), numInputChannels.load(),
+                                      numOutputChannels.load()};
+    const DSP::AudioSettings requested{newSampleRate, samplesPerBlock, inputs, outputs};
 
-    if (sampleRate.load() == 0.0)
+    if (firstPreparation)
         ignoreProgramChange = true;
-    else if (!sameSampleRate(sampleRate.load(), newSampleRate) ||
-             blockSize.load() != samplesPerBlock || numInputChannels.load() != inputs ||
-             numOutputChannels.load() != outputs)
-        forceParameterUpdate = true;
 
     sampleRate = newSampleRate;
     blockSize = samplesPerBlock;
@@ -160,6 +150,11 @@ void BaseProcessor::prepareToPlay(double newSampleRate, int samplesPerBlock)
     numOutputChannels = outputs;
 
     dsp->prepareToPlay(newSampleRate, samplesPerBlock, inputs, outputs);
+    // At the first preparation the engine's defaults are the values last sent. After that, an
+    // engine back at its defaults needs every current value again, whatever the reason.
+    if (!firstPreparation &&
+        (!DSP::sameAudioSettings(previous, requested) || dsp->returnedToDefaults))
+        forceParameterUpdate = true;
     if (dsp->latency != getLatencySamples())
         setLatencySamples(dsp->latency);
 }
@@ -238,15 +233,19 @@ juce::AudioProcessorEditor* BaseProcessor::createEditor()
 
 void BaseProcessor::addPreset(const juce::String& name, std::initializer_list<float> values)
 {
+    addPreset(name, values.begin(), static_cast<int>(values.size()));
+}
+
+void BaseProcessor::addPreset(const juce::String& name, const float* values, int numValues)
+{
     if (numPresets >= maxPresets)
         return;
     Preset& preset = presets[numPresets];
     preset.index = numPresets;
     preset.name = name;
     preset.numValues = 0;
-    for (float value : values)
-        if (preset.numValues < Preset::maxValues)
-            preset.values[preset.numValues++] = value;
+    for (int i = 0; i < numValues && preset.numValues < Preset::maxValues; ++i)
+        preset.values[preset.numValues++] = values[i];
     ++numPresets;
 }
 

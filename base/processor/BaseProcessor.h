@@ -70,6 +70,7 @@ public:
 
     // Registers one preset in the next free place of the table.
     void addPreset(const juce::String& name, std::initializer_list<float> values);
+    void addPreset(const juce::String& name, const float* values, int numValues);
 
     // Shared between the message thread (preparation, program selection) and the audio thread.
     std::atomic<bool> ignoreProgramChange{true};

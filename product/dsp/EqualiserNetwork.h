@@ -24,11 +24,12 @@ constexpr double flatGain = 0.061433644436520975;
 
 using Polynomial = std::array<double, 7>; // ascending powers of s
 
+// Raw parameter values: the selectors' positions and the amounts 0 .. 1.
 struct Controls
 {
-    float lowFreq = 2.0f, lowBoost = 0.0f;
-    float midFreq = 5.0f, midCut = 0.0f;
-    float hiFreq = 2.0f, hiBoost = 0.0f;
+    float lowFreq, lowBoost;
+    float midFreq, midCut;
+    float hiFreq, hiBoost;
 };
 
 struct TransferFunction

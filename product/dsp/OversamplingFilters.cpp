@@ -35,7 +35,8 @@ double cutoff(int factor)
 
 double sinc(double omegaC, int n, int order)
 {
-    const double x = omegaC * (n - order / 2);
+    const int centre = order / 2; // every order is even
+    const double x = omegaC * (n - centre);
     if (std::fabs(x) <= 2.220446049250313e-16)
         return 1.0;
     return std::sin(x) / x;

@@ -2,17 +2,14 @@
 
 #include "EqualiserNetwork.h"
 #include "FixedFilters.h"
-#include "PolyRoots.h"
 #include "ScopedFlushToZero.h"
+#include "TarvelModel.h"
 #include "TarvelTubeTables.h"
 #include "TubeLookup.h"
 #include "WetPathSetup.h"
-#include "Zp2Sos.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <complex>
 #include <cstring>
 #include <type_traits>
 
@@ -21,22 +18,11 @@ namespace QBK
 
 namespace
 {
-constexpr double inputScale = 1.0954451133943934; // sqrt(1.2)
-constexpr double firstStageDrive = 0.125892541;
-constexpr double wetMakeup = 0.354813389;
-constexpr double outputScale = 1.0 / 8.701429844;
-constexpr double warpFrequency = 1000.0;
-constexpr double fadeSeconds = 0.05;
-
-// A glide ends on its target once within 1e-10 of it (-200 dB). Left to itself it would come to
-// rest a rounding short of the target (at 384 kHz up to 4e-12 away), or approach zero for ever,
-// and the wet path's shortcuts for settled values (EQIn fully in) would never be taken again.
-double endOfGlide(double value, double target)
-{
-    return std::abs(target - value) <= 1e-10 ? target : value;
-}
-
-constexpr float defaultRawValues[8] = {0.5f, 1.0f, 2.0f, 0.0f, 5.0f, 0.0f, 2.0f, 0.0f};
+using TarvelModel::fadeSeconds;
+using TarvelModel::firstStageDrive;
+using TarvelModel::inputScale;
+using TarvelModel::outputScale;
+using TarvelModel::wetMakeup;
 } // namespace
 
 TarvelDsp::TarvelDsp(BaseProcessor* owner)
@@ -51,65 +37,36 @@ TarvelDsp::TarvelDsp(BaseProcessor* owner)
 
 void TarvelDsp::applyDefaultParameters()
 {
-    for (int index = 0; index < 8; ++index)
-        parameterChanged(index, defaultRawValues[index]);
+    for (const auto& parameter : TarvelParameters::table)
+        parameterChanged(parameter.productIndex, parameter.defaultRaw);
 }
 
 void TarvelDsp::parameterChanged(int index, float value)
 {
     switch (index)
     {
-    case 0:
-        smoothedTarget[Power] = value >= 0.01f ? 1.0 : 0.0;
-        smoothedTarget[OutputGain] = std::pow(10.0, (20.0 * value - 10.0) / 20.0);
+    case TarvelParameters::Pow:
+    {
+        const TarvelModel::OutputLevel level = TarvelModel::decodeLevel(value);
+        glide.setPower(level.power);
+        glide.setGain(level.gain);
         break;
-    case 1:
-        smoothedTarget[EqIn] = value;
-        break;
-    case 2:
-        lowFreq = value;
-        setEQparams();
-        break;
-    case 3:
-        lowBoost = value;
-        setEQparams();
-        break;
-    case 4:
-        midFreq = value;
-        setEQparams();
-        break;
-    case 5:
-        midCut = value;
-        setEQparams();
-        break;
-    case 6:
-        hiFreq = value;
-        setEQparams();
-        break;
-    case 7:
-        hiBoost = value;
-        setEQparams();
+    }
+    case TarvelParameters::EQIn:
+        glide.setEqIn(value);
         break;
     default:
+        if (TarvelModel::setEqualiserControl(controls, index, value))
+            setEQparams();
         break;
     }
 }
 
 void TarvelDsp::setEQparams()
 {
-    const EqualiserNetwork::TransferFunction tf =
-        EqualiserNetwork::transferFunction({lowFreq, lowBoost, midFreq, midCut, hiFreq, hiBoost});
-
-    // Fixed-size storage throughout: this runs on the audio thread whenever a control moves.
-    std::array<std::complex<double>, 6> zeros, poles;
-    const double inverseLeadingA = DSP::polyrootsFixed<6>(tf.numerator, zeros);
-    const double inverseLeadingB = DSP::polyrootsFixed<6>(tf.denominator, poles);
-    const double gain = inverseLeadingB / inverseLeadingA;
-
-    DSP::zp2sos(&pendingSections[0][0], sampleRate * oversampling, warpFrequency, zeros.data(),
-                zeros.size(), poles.data(), poles.size(), gain);
+    TarvelModel::designSections(controls, sampleRate * oversampling, fade.pendingSections);
     dryGain = EqualiserNetwork::flatGain;
-    sectionsPending = true;
+    fade.pending = true;
 }
 
 bool TarvelDsp::useInstructionSet(WetPath::InstructionSet instructionSet)
@@ -128,19 +85,18 @@ bool TarvelDsp::useInstructionSet(WetPath::InstructionSet instructionSet)
 void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int newNumInputChannels,
                               int newNumOutputChannels)
 {
-    const bool settingsChanged =
-        newSampleRate != sampleRate || newSamplesPerBlock != samplesPerBlock ||
-        newNumInputChannels != numInputChannels || newNumOutputChannels != numOutputChannels;
-    if (settingsChanged)
+    returnedToDefaults =
+        !DSP::sameAudioSettings(audioSettings(), {newSampleRate, newSamplesPerBlock,
+                                                  newNumInputChannels, newNumOutputChannels});
+    if (returnedToDefaults)
     {
         BaseDsp::prepareToPlay(newSampleRate, newSamplesPerBlock, newNumInputChannels,
                                newNumOutputChannels);
-        smoothedCount = 3;
-        smoothingCoefficient = 1.0 - std::exp(-1.0 / (fadeSeconds * sampleRate));
+        glide.prepare(sampleRate);
         oversampling = Oversampling::factorFor(sampleRate);
         Oversampling::designUpsampler(oversampling, upsamplingTaps);
         Oversampling::designDownsampler(oversampling, downsamplingTaps);
-        crossfadeIncrement = 1.0 / (fadeSeconds * sampleRate * oversampling);
+        fade.increment = 1.0 / (fadeSeconds * sampleRate * oversampling);
 
         const int channels =
             std::clamp(std::min(numInputChannels, numOutputChannels), 0, maxChannels);
@@ -153,13 +109,25 @@ void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int 
         applyDefaultParameters();
     }
 
-    for (int k = 0; k < 3; ++k)
-        smoothedValue[k] = smoothedTarget[k];
+    glide.settle();
     clearSignalState();
-    std::memcpy(outgoingSections, pendingSections, sizeof(pendingSections));
-    std::memcpy(incomingSections, pendingSections, sizeof(pendingSections));
-    crossfadePosition = 1.0;
-    sectionsPending = true;
+    std::memcpy(fade.outgoing, fade.pendingSections, sizeof(fade.pendingSections));
+    std::memcpy(fade.incoming, fade.pendingSections, sizeof(fade.pendingSections));
+    fade.position = 1.0;
+    fade.pending = true;
+    startSettled = true;
+}
+
+// The signal state is empty after a preparation, so there is nothing to glide or fade from: the
+// first block plays the latest values at once, whatever arrived since the preparation.
+void TarvelDsp::settle()
+{
+    glide.settle();
+    std::memcpy(fade.outgoing, fade.pendingSections, sizeof(fade.pendingSections));
+    std::memcpy(fade.incoming, fade.pendingSections, sizeof(fade.pendingSections));
+    fade.position = 1.0;
+    fade.pending = false;
+    startSettled = false;
 }
 
 void TarvelDsp::designFixedFilters()
@@ -197,99 +165,13 @@ int TarvelDsp::numProcessedChannels() const
     return std::min({numInputChannels, numOutputChannels, dryDelay->numChannels});
 }
 
-void TarvelDsp::upsample(int channel, double x, double* phases)
-{
-    upsamplerHistory->store(channel, x);
-    const double* newest = upsamplerHistory->newest(channel);
-    for (int p = 0; p < oversampling; ++p)
-    {
-        double sum = 0.0;
-        for (int j = 0; j < Oversampling::tapsPerPhase; ++j)
-            sum += upsamplingTaps[p][j] * newest[-j];
-        phases[p] = sum;
-    }
-    upsamplerHistory->advance(channel);
-}
-
-double TarvelDsp::decimate(int channel, const double* phases)
-{
-    DSP::CircularBuffer& history = *downsamplerHistory;
-    const int order = 32 * oversampling;
-    // The slot at writeIndex + length holds the oldest sample and writeIndex + length - 1 the
-    // newest, so tap 0 meets the sample about to be overwritten.
-    const double* oldest =
-        history.data[channel].data() + history.writeIndex[channel] + history.length;
-    double y = 0.0;
-    for (int k = 0; k <= order; ++k)
-        y += downsamplingTaps[k] * oldest[-k];
-    for (int p = 0; p < oversampling; ++p)
-        history.push(channel, phases[p]);
-    return y;
-}
-
 void TarvelDsp::advanceCrossfade()
 {
-    crossfadePosition = std::min(crossfadePosition + crossfadeIncrement, 1.0);
-    if (crossfadePosition == 1.0 && sectionsPending)
+    if (WetPath::stepCrossfade(fade))
     {
-        sectionsPending = false;
-        crossfadePosition = 0.0;
-        std::memcpy(outgoingSections, incomingSections, sizeof(incomingSections));
-        std::memcpy(incomingSections, pendingSections, sizeof(pendingSections));
         std::memcpy(outgoingState, incomingState, sizeof(incomingState));
         std::memset(incomingState, 0, sizeof(incomingState));
     }
-}
-
-void TarvelDsp::glide(double (&smoothed)[3], int count)
-{
-    Workspace& w = workspace;
-    const double c = smoothingCoefficient;
-    double power = smoothed[Power], gain = smoothed[OutputGain], eqIn = smoothed[EqIn];
-    const double powerTarget = smoothedTarget[Power], gainTarget = smoothedTarget[OutputGain],
-                 eqInTarget = smoothedTarget[EqIn];
-    const bool settled = power + (powerTarget - power) * c == power &&
-                         gain + (gainTarget - gain) * c == gain &&
-                         eqIn + (eqInTarget - eqIn) * c == eqIn;
-    if (settled) // every step would leave the values as they are
-    {
-        std::fill(w.eqIn, w.eqIn + count, eqIn);
-        std::fill(w.wetGain, w.wetGain + count, gain * wetMakeup);
-        std::fill(w.power, w.power + count, power);
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-    {
-        power += (powerTarget - power) * c;
-        gain += (gainTarget - gain) * c;
-        eqIn += (eqInTarget - eqIn) * c;
-        w.power[i] = power;
-        w.wetGain[i] = gain * wetMakeup;
-        w.eqIn[i] = eqIn;
-    }
-    smoothed[Power] = endOfGlide(power, powerTarget);
-    smoothed[OutputGain] = endOfGlide(gain, gainTarget);
-    smoothed[EqIn] = endOfGlide(eqIn, eqInTarget);
-}
-
-WetPath::Crossfade TarvelDsp::currentCrossfade() const
-{
-    WetPath::Crossfade fade;
-    fade.position = crossfadePosition;
-    fade.increment = crossfadeIncrement;
-    fade.pending = sectionsPending;
-    std::memcpy(fade.outgoing, outgoingSections, sizeof(outgoingSections));
-    std::memcpy(fade.incoming, incomingSections, sizeof(incomingSections));
-    std::memcpy(fade.pendingSections, pendingSections, sizeof(pendingSections));
-    return fade;
-}
-
-void TarvelDsp::commitCrossfade(const WetPath::Crossfade& fade)
-{
-    crossfadePosition = fade.position;
-    sectionsPending = fade.pending;
-    std::memcpy(outgoingSections, fade.outgoing, sizeof(outgoingSections));
-    std::memcpy(incomingSections, fade.incoming, sizeof(incomingSections));
 }
 
 WetPath::PairState TarvelDsp::packState(int first, int lanes) const
@@ -527,23 +409,18 @@ void TarvelDsp::process(int numSamples, const Sample* const* inputs, Sample* con
     const int channels = numProcessedChannels();
     if (numSamples <= 0)
         return;
+    if (startSettled)
+        settle();
     if (channels == 0)
     {
-        for (int n = 0; n < numSamples; ++n)
-        {
-            for (int k = 0; k < 3; ++k)
-                smoothedValue[k] =
-                    endOfGlide(smoothedValue[k] +
-                                   (smoothedTarget[k] - smoothedValue[k]) * smoothingCoefficient,
-                               smoothedTarget[k]);
-            for (int p = 0; p < oversampling; ++p)
-                advanceCrossfade();
-        }
+        glide.advance(numSamples);
+        for (int n = 0; n < numSamples * oversampling; ++n)
+            advanceCrossfade();
         return;
     }
 
     // Each pair runs the whole block from the same glides and fade, and ends at the same ones.
-    const WetPath::Crossfade fadeAtStart = currentCrossfade();
+    const WetPath::Crossfade fadeAtStart = fade;
     PairRun run{};
     for (int first = 0; first < channels; first += 2)
     {
@@ -551,19 +428,20 @@ void TarvelDsp::process(int numSamples, const Sample* const* inputs, Sample* con
         run.lanes = std::min(2, channels - first);
         run.fade = fadeAtStart;
         run.state = packState(run.first, run.lanes);
-        std::copy(smoothedValue, smoothedValue + 3, run.smoothed);
+        run.glide = glide.values();
         loadHistories(run);
         for (int start = 0; start < numSamples; start += WetPath::maxChunk)
         {
             const int count = std::min(WetPath::maxChunk, numSamples - start);
-            glide(run.smoothed, count);
+            Workspace& w = workspace;
+            glide.run(run.glide, count, wetMakeup, w.power, w.wetGain, w.eqIn);
             processChunk(run, start, count, 0, inputs, outputs);
         }
         commitHistories(run);
         unpackState(run.state, run.first, run.lanes);
     }
-    std::copy(run.smoothed, run.smoothed + 3, smoothedValue);
-    commitCrossfade(run.fade);
+    glide.commit(run.glide);
+    fade = run.fade;
 }
 
 template <typename Sample>

@@ -2,7 +2,10 @@
 
 #include "BaseDsp.h"
 #include "CircularBuffer.h"
+#include "EqualiserNetwork.h"
+#include "OutputGlide.h"
 #include "OversamplingFilters.h"
+#include "TarvelModel.h"
 #include "WetPathKernels.h"
 
 #include <cstdint>
@@ -44,40 +47,26 @@ public:
     // pending for the next cross-fade.
     void setEQparams();
 
-    // The polyphase interpolator and the decimator of one channel, one host sample at a time,
-    // on the same histories as the processing (which runs them a chunk at a time).
-    void upsample(int channel, double x, double* phases);
-    double decimate(int channel, const double* phases);
+    // The sections being faded out and in, the latest pending ones and the fade's position: held
+    // once, in the form the kernels advance.
+    const WetPath::Crossfade& crossfade() const { return fade; }
+    // The wet share, the output gain and the EQ switch, and where they glide to.
+    const OutputGlide& outputGlide() const { return glide; }
 
     // The wet path picks the fastest instruction set the CPU has; tests and benchmarks can pin
     // it. Returns false (and changes nothing) when the CPU lacks it.
     bool useInstructionSet(WetPath::InstructionSet instructionSet);
     WetPath::InstructionSet instructionSet() const { return kernels->instructionSet; }
 
-    float lowFreq = 2.0f;
-    float lowBoost = 0.0f;
-    float midFreq = 5.0f;
-    float midCut = 0.0f;
-    float hiFreq = 2.0f;
-    float hiBoost = 0.0f;
-    int64_t smoothedCount = 3;
-    double smoothingCoefficient = 0.0;
-    double smoothedValue[3] = {};
-    double smoothedTarget[3] = {};
+    EqualiserNetwork::Controls controls = TarvelModel::defaultEqualiserControls();
     int32_t oversampling = 0;
     double upsamplingTaps[Oversampling::maxFactor][Oversampling::tapsPerPhase] = {};
     double downsamplingTaps[Oversampling::maxDecimationTaps] = {};
     std::unique_ptr<DSP::CircularBuffer> upsamplerHistory;
     std::unique_ptr<DSP::CircularBuffer> downsamplerHistory;
     std::unique_ptr<DSP::CircularBuffer> dryDelay;
-    double outgoingSections[numSections][5] = {};
-    double incomingSections[numSections][5] = {};
-    double pendingSections[numSections][5] = {};
     double outgoingState[numSections][maxChannels][2] = {};
     double incomingState[numSections][maxChannels][2] = {};
-    double crossfadePosition = 1.0;
-    double crossfadeIncrement = 0.0;
-    bool sectionsPending = false;
     double dryGain = 0.0;
     double couplingFilter[5] = {};
     double couplingState[maxChannels][2] = {};
@@ -87,13 +76,6 @@ public:
     double pentodeBias = 0.0;
 
 private:
-    enum Smoothed
-    {
-        Power = 0,
-        OutputGain = 1,
-        EqIn = 2
-    };
-
     // Buffers of one channel pair, in lane pairs. Each history buffer holds the samples before
     // the current chunk (as many as its filter looks back), then the chunk's own; between
     // chunks the newest samples move to the front, and only the block's first and last chunk
@@ -122,7 +104,7 @@ private:
         int lanes;
         WetPath::Crossfade fade;
         WetPath::PairState state;
-        double smoothed[3];
+        OutputGlide::Values glide;
     };
 
     template <typename Sample>
@@ -137,17 +119,15 @@ private:
     template <typename Sample>
     void writeOutputs(const PairRun& run, int start, int count, int glideOffset,
                       Sample* const* outputs);
-    void glide(double (&smoothed)[3], int count);
     void loadHistories(const PairRun& run);
     void commitHistories(const PairRun& run);
     void shiftHistories(int count);
     void clearLaneHistories(int lane);
     WetPath::PairState packState(int first, int lanes) const;
     void unpackState(const WetPath::PairState& state, int first, int lanes);
-    WetPath::Crossfade currentCrossfade() const;
-    void commitCrossfade(const WetPath::Crossfade& fade);
 
     void applyDefaultParameters();
+    void settle();
     void designFixedFilters();
     void configureWetPath();
     void clearSignalState();
@@ -156,7 +136,12 @@ private:
 
     const WetPath::KernelSet* kernels = nullptr;
     WetPath::Setup wetSetup;
+    WetPath::Crossfade fade;
+    OutputGlide glide;
     Workspace workspace;
+
+    // Raised by every preparation: the first block after it starts on the latest values.
+    bool startSettled = true;
 };
 
 } // namespace QBK

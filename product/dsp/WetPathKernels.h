@@ -3,6 +3,7 @@
 #include "TubeCurves.h"
 
 #include <cstdint>
+#include <cstring>
 
 // The wet path's inner loops, run over a chunk of host samples for two channels side by side
 // (lane 0 and lane 1 of every vector; a mono engine leaves lane 1 silent). Every buffer below
@@ -67,6 +68,23 @@ struct Crossfade
     double incoming[numSections][5] = {};
     double pendingSections[numSections][5] = {};
 };
+
+// The fade's step for one oversampled sample, taken by the engine and by every kernel set; true
+// when the pending sections take over (a change that arrives during a fade waits for its end,
+// and only the latest pending sections are faded in). Internal linkage: each kernel set's
+// translation unit keeps a copy built for its own instruction set.
+static inline bool stepCrossfade(Crossfade& fade)
+{
+    const double next = fade.position + fade.increment;
+    fade.position = 1.0 < next ? 1.0 : next;
+    if (fade.position != 1.0 || !fade.pending)
+        return false;
+    fade.pending = false;
+    fade.position = 0.0;
+    std::memcpy(fade.outgoing, fade.incoming, sizeof(fade.outgoing));
+    std::memcpy(fade.incoming, fade.pendingSections, sizeof(fade.incoming));
+    return true;
+}
 
 // The filter state of two channels, lane by lane, in the kernels' own scaling: each equaliser
 // section's state divided by its b0 (the sections run normalised), the coupling filter's scaled

@@ -452,25 +452,9 @@ KERNEL_INLINE Pair mixedPosition(const Stages& k, Pair x, Pair eq, Pair eqIn)
     return mulAdd(mulAdd(eq - plain, eqIn, plain), k.firstStageScale, k.centre);
 }
 
-KERNEL_INLINE void copySections(double (&to)[numSections][5], const double (&from)[numSections][5])
-{
-    for (int s = 0; s < numSections; ++s)
-        for (int k = 0; k < 5; ++k)
-            to[s][k] = from[s][k];
-}
-
-// The fade's step for one oversampled sample; true when the pending sections take over.
 KERNEL_INLINE bool advanceFade(Crossfade& fade)
 {
-    const double next = fade.position + fade.increment;
-    fade.position = 1.0 < next ? 1.0 : next;
-    if (fade.position != 1.0 || !fade.pending)
-        return false;
-    fade.pending = false;
-    fade.position = 0.0;
-    copySections(fade.outgoing, fade.incoming);
-    copySections(fade.incoming, fade.pendingSections);
-    return true;
+    return stepCrossfade(fade);
 }
 
 struct ShapeContext

@@ -1,5 +1,6 @@
 #include "TarvelEditor.h"
 
+#include "EmbeddedResources.h"
 #include "TarvelLayout.h"
 #include "TarvelProcessor.h"
 
@@ -16,7 +17,9 @@ constexpr int versionLabelRightInset = 140;
 constexpr int versionLabelY = 15;
 } // namespace
 
-TarvelEditor::TarvelEditor(TarvelProcessor& processor) : BaseEditor(processor)
+TarvelEditor::TarvelEditor(TarvelProcessor& processor)
+    : BaseEditor(processor, {EmbeddedResources::pluginImage("Background_png"),
+                             EmbeddedResources::pluginImage("About_png")})
 {
     addInOutSwitch();
     addKnobs();
@@ -41,7 +44,7 @@ void TarvelEditor::addInOutSwitch()
     auto* inOut = new Toggle(place.resourceName, {place.x, place.y, Toggle::size, Toggle::size});
     addAndMakeVisible(inOut);
     toggles.add(inOut);
-    const auto& id = baseProcessor.paramIDs[TarvelProcessor::EQInIndex];
+    const auto& id = baseProcessor.paramIDs[TarvelParameters::EQIn];
     inOut->setComponentID(id);
     buttonAttachments.add(new juce::AudioProcessorValueTreeState::ButtonAttachment(
         baseProcessor.valueTreeState, id, *inOut));
@@ -85,7 +88,7 @@ void TarvelEditor::addPowerSwitch()
     powerToggle->onClick = [this] { powerSwitchClicked(); };
 
     if (auto* level = baseProcessor.valueTreeState.getParameter(
-            baseProcessor.paramIDs[TarvelProcessor::PowIndex]))
+            baseProcessor.paramIDs[TarvelParameters::Pow]))
     {
         powerAttachment = std::make_unique<juce::ParameterAttachment>(
             *level, [this](float value) { outputLevelChanged(value); }, nullptr);
@@ -104,7 +107,7 @@ void TarvelEditor::powerSwitchClicked()
     if (powerToggle->getToggleState())
     {
         lastPowerValue = baseProcessor.valueTreeState
-                             .getParameter(baseProcessor.paramIDs[TarvelProcessor::PowIndex])
+                             .getParameter(baseProcessor.paramIDs[TarvelParameters::Pow])
                              ->getValue();
         powerAttachment->setValueAsCompleteGesture(0.0f);
     }

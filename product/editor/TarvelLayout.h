@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TarvelParameters.h"
+
 // Where the face's controls sit, in logical window coordinates (the window is 1280 x 269, the
 // picture 1280 x 240). The editor places its controls from this table and the artwork generator
 // paints the scales and labels around the same points, so the two cannot drift apart.
@@ -32,15 +34,25 @@ constexpr int switchSize = 80;
 constexpr SwitchPlace inOutSwitch{"Switch_png", 126, 82, "Equaliser in"};
 constexpr SwitchPlace powerSwitch{"Power_png", 1078, 19, "Power"};
 
+// A stepped knob has one frame per entry of its selector; the others have 101.
+constexpr int continuousFrames = 101;
+constexpr int steppedFrames(TarvelParameters::Index selector)
+{
+    return TarvelParameters::parameter(selector).numChoices;
+}
+
 // In the order they are added to the window; the last one is the output level knob.
 constexpr KnobPlace knobs[] = {
-    {"SteppedKnobA_png", 5, 272, 120, 110, 2, "Low frequency"},
-    {"Knob_png", 101, 414, 116, 110, 3, "Low boost"},
-    {"SteppedKnobB_png", 11, 564, 120, 110, 4, "Mid frequency"},
-    {"Knob_png", 101, 710, 116, 110, 5, "Mid cut"},
-    {"SteppedKnobA_png", 5, 855, 120, 110, 6, "High frequency"},
-    {"Knob_png", 101, 1006, 116, 110, 7, "High boost"},
-    {"PowerKnob_png", 101, 1117, 148, 100, 0, "Output level"},
+    {"SteppedKnobA_png", steppedFrames(TarvelParameters::LowFreq), 272, 120, 110,
+     TarvelParameters::LowFreq, "Low frequency"},
+    {"Knob_png", continuousFrames, 414, 116, 110, TarvelParameters::LowBoost, "Low boost"},
+    {"SteppedKnobB_png", steppedFrames(TarvelParameters::MidFreq), 564, 120, 110,
+     TarvelParameters::MidFreq, "Mid frequency"},
+    {"Knob_png", continuousFrames, 710, 116, 110, TarvelParameters::MidCut, "Mid cut"},
+    {"SteppedKnobA_png", steppedFrames(TarvelParameters::HiFreq), 855, 120, 110,
+     TarvelParameters::HiFreq, "High frequency"},
+    {"Knob_png", continuousFrames, 1006, 116, 110, TarvelParameters::HiBoost, "High boost"},
+    {"PowerKnob_png", continuousFrames, 1117, 148, 100, TarvelParameters::Pow, "Output level"},
 };
 constexpr int numKnobs = int(sizeof(knobs) / sizeof(knobs[0]));
 inline constexpr const KnobPlace& outputKnob = knobs[numKnobs - 1];

@@ -1,26 +1,16 @@
 #pragma once
 
 #include "BaseProcessor.h"
+#include "TarvelParameters.h"
 
 namespace QBK
 {
 
-// Tarvel's processor: its eight parameters, its factory presets and its editor.
+// Tarvel's processor: its eight parameters (TarvelParameters.h), its factory presets
+// (TarvelPresets.h) and its editor.
 class TarvelProcessor : public BaseProcessor
 {
 public:
-    enum ParameterIndex
-    {
-        PowIndex = 0,
-        EQInIndex = 1,
-        LowFreqIndex = 2,
-        LowBoostIndex = 3,
-        MidFreqIndex = 4,
-        MidCutIndex = 5,
-        HiFreqIndex = 6,
-        HiBoostIndex = 7
-    };
-
     TarvelProcessor() = default;
     ~TarvelProcessor() override;
 
@@ -29,6 +19,7 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
 
     // Choice lists shared by every instance in the process.
+    static const juce::StringArray& choicesOf(const TarvelParameters::Parameter& parameter);
     static const juce::StringArray& onOff();
     static const juce::StringArray& lowFreqs();
     static const juce::StringArray& midFreqs();

@@ -1,5 +1,5 @@
 #include "OversamplingFilters.h"
-#include "TarvelDsp.h"
+#include "ReferenceTarvelDsp.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -40,10 +40,11 @@ TEST(Oversampling, WindowIsOneAtTheCentreAndSymmetric)
 
 namespace
 {
-// Runs an impulse through the engine's interpolator and decimator alone (v = u).
+// Runs an impulse through the interpolator and decimator alone (v = u), one host sample at a
+// time as the reference engine runs them; the equivalence test holds the engine's kernels to it.
 std::vector<double> impulseThroughResamplers(double sampleRate, int length)
 {
-    QBK::TarvelDsp engine(nullptr);
+    QBK::ReferenceTarvelDsp engine(nullptr);
     engine.prepareToPlay(sampleRate, 512, 1, 1);
     std::vector<double> out;
     double phases[QBK::Oversampling::maxFactor];
@@ -77,7 +78,7 @@ TEST(Oversampling, ImpulsePeaksAt32AndDcPassesForEveryFactor)
             out.begin(), out.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
         EXPECT_EQ(peak - out.begin(), 32) << rate;
 
-        QBK::TarvelDsp engine(nullptr);
+        QBK::ReferenceTarvelDsp engine(nullptr);
         engine.prepareToPlay(rate, 512, 1, 1);
         double phases[QBK::Oversampling::maxFactor];
         double y = 0.0;

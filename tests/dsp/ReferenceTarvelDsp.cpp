@@ -3,30 +3,24 @@
 #include "Biquad.h"
 #include "EqualiserNetwork.h"
 #include "FixedFilters.h"
-#include "PolyRoots.h"
+#include "TarvelModel.h"
 #include "TarvelTubeTables.h"
 #include "TubeLookup.h"
-#include "Zp2Sos.h"
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstring>
-#include <vector>
 
 namespace QBK
 {
 
 namespace
 {
-constexpr double inputScale = 1.0954451133943934; // sqrt(1.2)
-constexpr double firstStageDrive = 0.125892541;
-constexpr double wetMakeup = 0.354813389;
-constexpr double outputScale = 1.0 / 8.701429844;
-constexpr double warpFrequency = 1000.0;
-constexpr double fadeSeconds = 0.05;
-
-constexpr float defaultRawValues[8] = {0.5f, 1.0f, 2.0f, 0.0f, 5.0f, 0.0f, 2.0f, 0.0f};
+using TarvelModel::fadeSeconds;
+using TarvelModel::firstStageDrive;
+using TarvelModel::inputScale;
+using TarvelModel::outputScale;
+using TarvelModel::wetMakeup;
 } // namespace
 
 ReferenceTarvelDsp::ReferenceTarvelDsp(BaseProcessor* owner)
@@ -40,64 +34,34 @@ ReferenceTarvelDsp::ReferenceTarvelDsp(BaseProcessor* owner)
 
 void ReferenceTarvelDsp::applyDefaultParameters()
 {
-    for (int index = 0; index < 8; ++index)
-        parameterChanged(index, defaultRawValues[index]);
+    for (const auto& parameter : TarvelParameters::table)
+        parameterChanged(parameter.productIndex, parameter.defaultRaw);
 }
 
 void ReferenceTarvelDsp::parameterChanged(int index, float value)
 {
     switch (index)
     {
-    case 0:
-        smoothedTarget[Power] = value >= 0.01f ? 1.0 : 0.0;
-        smoothedTarget[OutputGain] = std::pow(10.0, (20.0 * value - 10.0) / 20.0);
+    case TarvelParameters::Pow:
+    {
+        const TarvelModel::OutputLevel level = TarvelModel::decodeLevel(value);
+        smoothedTarget[Power] = level.power;
+        smoothedTarget[OutputGain] = level.gain;
         break;
-    case 1:
+    }
+    case TarvelParameters::EQIn:
         smoothedTarget[EqIn] = value;
         break;
-    case 2:
-        lowFreq = value;
-        setEQparams();
-        break;
-    case 3:
-        lowBoost = value;
-        setEQparams();
-        break;
-    case 4:
-        midFreq = value;
-        setEQparams();
-        break;
-    case 5:
-        midCut = value;
-        setEQparams();
-        break;
-    case 6:
-        hiFreq = value;
-        setEQparams();
-        break;
-    case 7:
-        hiBoost = value;
-        setEQparams();
-        break;
     default:
+        if (TarvelModel::setEqualiserControl(controls, index, value))
+            setEQparams();
         break;
     }
 }
 
 void ReferenceTarvelDsp::setEQparams()
 {
-    const EqualiserNetwork::TransferFunction tf =
-        EqualiserNetwork::transferFunction({lowFreq, lowBoost, midFreq, midCut, hiFreq, hiBoost});
-
-    std::vector<double> numerator(tf.numerator.begin(), tf.numerator.end());
-    std::vector<double> denominator(tf.denominator.begin(), tf.denominator.end());
-    std::vector<std::complex<double>> zeros, poles;
-    const double inverseLeadingA = DSP::polyroots(numerator, zeros);
-    const double inverseLeadingB = DSP::polyroots(denominator, poles);
-    const double gain = inverseLeadingB / inverseLeadingA;
-
-    DSP::zp2sos(&pendingSections[0][0], sampleRate * oversampling, warpFrequency, zeros, poles,
-                gain);
+    TarvelModel::designSections(controls, sampleRate * oversampling, pendingSections);
     dryGain = EqualiserNetwork::flatGain;
     sectionsPending = true;
 }
@@ -105,10 +69,10 @@ void ReferenceTarvelDsp::setEQparams()
 void ReferenceTarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock,
                                        int newNumInputChannels, int newNumOutputChannels)
 {
-    const bool settingsChanged =
-        newSampleRate != sampleRate || newSamplesPerBlock != samplesPerBlock ||
-        newNumInputChannels != numInputChannels || newNumOutputChannels != numOutputChannels;
-    if (settingsChanged)
+    returnedToDefaults =
+        !DSP::sameAudioSettings(audioSettings(), {newSampleRate, newSamplesPerBlock,
+                                                  newNumInputChannels, newNumOutputChannels});
+    if (returnedToDefaults)
     {
         BaseDsp::prepareToPlay(newSampleRate, newSamplesPerBlock, newNumInputChannels,
                                newNumOutputChannels);
@@ -136,6 +100,19 @@ void ReferenceTarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBl
     std::memcpy(incomingSections, pendingSections, sizeof(pendingSections));
     crossfadePosition = 1.0;
     sectionsPending = true;
+    startSettled = true;
+}
+
+// The signal state is empty after a preparation, so there is nothing to glide or fade from: the
+// first block plays the latest values at once, whatever arrived since the preparation.
+void ReferenceTarvelDsp::settle()
+{
+    std::copy(smoothedTarget, smoothedTarget + 3, smoothedValue);
+    std::memcpy(outgoingSections, pendingSections, sizeof(pendingSections));
+    std::memcpy(incomingSections, pendingSections, sizeof(pendingSections));
+    crossfadePosition = 1.0;
+    sectionsPending = false;
+    startSettled = false;
 }
 
 void ReferenceTarvelDsp::designFixedFilters()
@@ -263,6 +240,8 @@ void ReferenceTarvelDsp::process(int numSamples, const Sample* const* inputs,
     const int channels = numProcessedChannels();
     double dry[maxChannels];
     double phases[maxChannels][Oversampling::maxFactor];
+    if (numSamples > 0 && startSettled)
+        settle();
 
     for (int n = 0; n < numSamples; ++n)
     {

@@ -2,7 +2,9 @@
 
 #include "BaseDsp.h"
 #include "CircularBuffer.h"
+#include "EqualiserNetwork.h"
 #include "OversamplingFilters.h"
+#include "TarvelModel.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,12 +44,7 @@ public:
     void upsample(int channel, double x, double* phases);
     double decimate(int channel, const double* phases);
 
-    float lowFreq = 2.0f;
-    float lowBoost = 0.0f;
-    float midFreq = 5.0f;
-    float midCut = 0.0f;
-    float hiFreq = 2.0f;
-    float hiBoost = 0.0f;
+    EqualiserNetwork::Controls controls = TarvelModel::defaultEqualiserControls();
     int64_t smoothedCount = 3;
     double smoothingCoefficient = 0.0;
     double smoothedValue[3] = {};
@@ -88,6 +85,7 @@ private:
     void processBypassed(int numSamples, const Sample* const* inputs, Sample* const* outputs);
 
     void applyDefaultParameters();
+    void settle();
     void designFixedFilters();
     void clearSignalState();
     void clearChannelWetState(int channel);
@@ -95,6 +93,9 @@ private:
     void advanceCrossfade();
     double wetChain(double sample, int channel);
     int numProcessedChannels() const;
+
+    // Raised by every preparation: the first block after it starts on the latest values.
+    bool startSettled = true;
 };
 
 } // namespace QBK

@@ -29,16 +29,21 @@ std::vector<std::vector<float>> toFloat(const std::vector<std::vector<double>>& 
     return y;
 }
 
-// Prepares an engine with the given raw parameter values already settled: a preparation that
-// changes the audio settings restores the defaults, a second one with the same settings only
-// jumps every glide to its target.
-void prepareSettled(TarvelDsp& engine, double rate, int block, int channels,
-                    std::initializer_list<std::pair<int, float>> parameters)
+// Prepares an engine and sends it raw parameter values, which the first block plays at once.
+void prepareWith(TarvelDsp& engine, double rate, int block, int channels,
+                 std::initializer_list<std::pair<int, float>> parameters)
 {
     engine.prepareToPlay(rate, block, channels, channels);
     for (const auto& [index, value] : parameters)
         engine.parameterChanged(index, value);
-    engine.prepareToPlay(rate, block, channels, channels);
+}
+
+// Runs one block of silence, after which changes glide and fade as they do while audio runs.
+void startPlaying(TarvelDsp& engine, int channels)
+{
+    std::vector<std::vector<double>> silence(static_cast<size_t>(channels),
+                                             std::vector<double>(64, 0.0));
+    run(engine, silence, 64);
 }
 
 double sectionsMagnitudeDb(const double (&sections)[3][5], double f, double fs)
@@ -83,8 +88,8 @@ TEST(TarvelDsp, PowerOffFadesToTheDryInputDelayedBy32)
 {
     const double rate = 48000.0;
     TarvelDsp engine(nullptr);
-    engine.prepareToPlay(rate, 512, 2, 2);
-    engine.parameterChanged(3, 0.8f);
+    prepareWith(engine, rate, 512, 2, {{3, 0.8f}});
+    startPlaying(engine, 2);
     engine.parameterChanged(0, 0.005f);
 
     const int length = static_cast<int>(rate * 1.5);
@@ -93,7 +98,7 @@ TEST(TarvelDsp, PowerOffFadesToTheDryInputDelayedBy32)
     run(engine, output, 512);
 
     // Half a second in, the wet share is below e^-10 of its start.
-    EXPECT_LT(engine.smoothedValue[0], std::exp(-10.0) * 1.0001);
+    EXPECT_LT(engine.outputGlide().values().power, std::exp(-10.0) * 1.0001);
     const size_t settled = static_cast<size_t>(rate * 1.2);
     for (size_t c = 0; c < 2; ++c)
         for (size_t n = settled; n < output[c].size(); ++n)
@@ -106,7 +111,7 @@ TEST(TarvelDsp, OutputLevelMapsPowToDecibels)
     auto levelAt = [&](float pow)
     {
         TarvelDsp engine(nullptr);
-        prepareSettled(engine, rate, 512, 1, {{0, pow}});
+        prepareWith(engine, rate, 512, 1, {{0, pow}});
         std::vector<std::vector<double>> x = {sine(1000, 0.01, rate, 24000)};
         run(engine, x, 512);
         return rms(x[0], 12000);
@@ -121,11 +126,12 @@ TEST(TarvelDsp, LevelStepCovers63PercentAfterOneTimeConstant)
     const double rate = 48000.0;
     TarvelDsp engine(nullptr);
     engine.prepareToPlay(rate, 512, 1, 1);
+    startPlaying(engine, 1);
     engine.parameterChanged(0, 1.0f);
     std::vector<std::vector<double>> x(1, std::vector<double>(2400, 0.0));
     run(engine, x, 512);
     const double start = 1.0, target = 3.1622776601683795;
-    const double covered = (engine.smoothedValue[1] - start) / (target - start);
+    const double covered = (engine.outputGlide().values().gain - start) / (target - start);
     EXPECT_NEAR(covered, 1.0 - std::exp(-1.0), 1e-9);
 }
 
@@ -136,17 +142,18 @@ TEST(TarvelDsp, GlidesEndExactlyOnTheirTargets)
     for (const double rate : {48000.0, 384000.0})
     {
         TarvelDsp engine(nullptr);
-        prepareSettled(engine, rate, 512, 1, {{1, 1.0f}});
+        engine.prepareToPlay(rate, 512, 1, 1);
+        engine.parameterChanged(1, 1.0f);
         std::vector<std::vector<double>> x(1, std::vector<double>(size_t(2.5 * rate), 0.0));
         for (const auto& [eqIn, level] : {std::pair{0.0f, 0.2f}, std::pair{1.0f, 0.5f}})
         {
             engine.parameterChanged(1, eqIn);
             engine.parameterChanged(0, level);
             run(engine, x, 512);
-            EXPECT_EQ(engine.smoothedValue[2], eqIn) << rate;
-            EXPECT_EQ(engine.smoothedValue[0], 1.0) << rate;
-            EXPECT_EQ(engine.smoothedValue[1], std::pow(10.0, (20.0 * level - 10.0) / 20.0))
-                << rate;
+            const auto& glide = engine.outputGlide().values();
+            EXPECT_EQ(glide.eqIn, eqIn) << rate;
+            EXPECT_EQ(glide.power, 1.0) << rate;
+            EXPECT_EQ(glide.gain, std::pow(10.0, (20.0 * level - 10.0) / 20.0)) << rate;
         }
     }
 }
@@ -159,32 +166,37 @@ TEST(TarvelDsp, ChangesDuringAFadeWaitAndOnlyTheLatestIsFadedIn)
         TarvelDsp reference(nullptr);
         reference.prepareToPlay(rate, 64, 1, 1);
         reference.parameterChanged(3, lowBoost);
-        std::vector<double> s(&reference.pendingSections[0][0],
-                              &reference.pendingSections[0][0] + 15);
-        return s;
+        const auto& pending = reference.crossfade().pendingSections;
+        return std::vector<double>(&pending[0][0], &pending[0][0] + 15);
     };
     auto incoming = [](const TarvelDsp& e)
-    { return std::vector<double>(&e.incomingSections[0][0], &e.incomingSections[0][0] + 15); };
+    {
+        const auto& sections = e.crossfade().incoming;
+        return std::vector<double>(&sections[0][0], &sections[0][0] + 15);
+    };
     auto outgoing = [](const TarvelDsp& e)
-    { return std::vector<double>(&e.outgoingSections[0][0], &e.outgoingSections[0][0] + 15); };
+    {
+        const auto& sections = e.crossfade().outgoing;
+        return std::vector<double>(&sections[0][0], &sections[0][0] + 15);
+    };
 
     TarvelDsp engine(nullptr);
     engine.prepareToPlay(rate, 64, 1, 1);
     std::vector<std::vector<double>> x(1, std::vector<double>(4800, 0.0));
-    run(engine, x, 64); // the hand-over fade after preparation ends
+    run(engine, x, 64); // playing: from here on a change fades
 
     engine.parameterChanged(3, 1.0f);
     std::vector<std::vector<double>> one(1, std::vector<double>(1, 0.0));
     run(engine, one, 1);
     EXPECT_EQ(incoming(engine), sectionsFor(1.0f));
-    EXPECT_FALSE(engine.sectionsPending);
+    EXPECT_FALSE(engine.crossfade().pending);
 
     std::vector<std::vector<double>> tenMs(1, std::vector<double>(480, 0.0));
     run(engine, tenMs, 64);
     engine.parameterChanged(3, 0.7f); // superseded before the fade ends
     run(engine, tenMs, 64);
     engine.parameterChanged(3, 0.5f);
-    EXPECT_TRUE(engine.sectionsPending);
+    EXPECT_TRUE(engine.crossfade().pending);
     run(engine, tenMs, 64);
     EXPECT_EQ(incoming(engine), sectionsFor(1.0f)) << "the first change fades in fully";
 
@@ -192,16 +204,18 @@ TEST(TarvelDsp, ChangesDuringAFadeWaitAndOnlyTheLatestIsFadedIn)
     run(engine, rest, 64);
     EXPECT_EQ(outgoing(engine), sectionsFor(1.0f));
     EXPECT_EQ(incoming(engine), sectionsFor(0.5f));
-    EXPECT_FALSE(engine.sectionsPending);
+    EXPECT_FALSE(engine.crossfade().pending);
 }
 
 TEST(TarvelDsp, SetEqParamsAlwaysRaisesPendingAndMatchesTheNetwork)
 {
     TarvelDsp engine(nullptr);
     engine.prepareToPlay(44100.0, 512, 2, 2);
-    engine.sectionsPending = false;
+    std::vector<std::vector<double>> silence(2, std::vector<double>(512, 0.0));
+    run(engine, silence, 512);
+    ASSERT_FALSE(engine.crossfade().pending);
     engine.setEQparams();
-    EXPECT_TRUE(engine.sectionsPending);
+    EXPECT_TRUE(engine.crossfade().pending) << "even with the controls unchanged";
     EXPECT_DOUBLE_EQ(engine.dryGain, QBK::EqualiserNetwork::flatGain);
 
     engine.parameterChanged(2, 0.0f);
@@ -209,8 +223,9 @@ TEST(TarvelDsp, SetEqParamsAlwaysRaisesPendingAndMatchesTheNetwork)
     const double fs2 = 44100.0 * 4;
     const double flatDb = 20.0 * std::log10(QBK::EqualiserNetwork::flatGain);
     // 200 CPS resonates at 202 Hz; warped at 1 kHz, the digital sections sit right on it.
-    EXPECT_NEAR(sectionsMagnitudeDb(engine.pendingSections, 202.0, fs2) - flatDb, 12.95, 0.02);
-    EXPECT_NEAR(sectionsMagnitudeDb(engine.pendingSections, 20000.0, fs2), flatDb, 0.1);
+    const auto& pending = engine.crossfade().pendingSections;
+    EXPECT_NEAR(sectionsMagnitudeDb(pending, 202.0, fs2) - flatDb, 12.95, 0.02);
+    EXPECT_NEAR(sectionsMagnitudeDb(pending, 20000.0, fs2), flatDb, 0.1);
 }
 
 TEST(TarvelDsp, EqInOnFlatNetworkChangesOnlyRounding)
@@ -219,7 +234,7 @@ TEST(TarvelDsp, EqInOnFlatNetworkChangesOnlyRounding)
     auto render = [&](float eqIn)
     {
         TarvelDsp engine(nullptr);
-        prepareSettled(engine, rate, 512, 1, {{1, eqIn}});
+        prepareWith(engine, rate, 512, 1, {{1, eqIn}});
         std::vector<std::vector<double>> x = {noise(8000, 7, 0.3)};
         run(engine, x, 512);
         return x[0];
@@ -234,7 +249,7 @@ TEST(TarvelDsp, BypassAndProcessingShareOneDelayLine)
 {
     const double rate = 44100.0;
     TarvelDsp engine(nullptr);
-    prepareSettled(engine, rate, 100, 1, {{0, 0.0f}}); // power off from the start: no glide
+    prepareWith(engine, rate, 100, 1, {{0, 0.0f}}); // off from the first sample
     const auto input = noise(1000, 3, 0.8);
     std::vector<double> output(input);
     for (int start = 0, block = 0; start < 1000; start += 100, ++block)
@@ -312,4 +327,50 @@ TEST(TarvelDsp, RecoversFromNonFiniteInputWithin50ms)
                 ASSERT_TRUE(std::isfinite(x[0][n])) << bad << " block " << blockSize << " at " << n;
             EXPECT_GT(rms(x[0], 15000), 0.05) << "the track is audible again";
         }
+}
+
+// A host sets the controls, prepares and plays: the opening must sound as it does long after
+// the controls were set, with no glide or fade from the defaults. The long-settled engine runs
+// two seconds on the settings, and a second preparation with unchanged settings clears its
+// signal state and keeps everything else.
+TEST(TarvelDsp, FirstBlockAfterPreparationPlaysTheSettingsAtOnce)
+{
+    const std::initializer_list<std::pair<int, float>> settings = {
+        {0, 0.7f}, {2, 1.0f}, {3, 0.8f}, {5, 0.5f}, {7, 0.9f}};
+    const auto input = stereo(sine(220, 0.9, 48000, 4800), noise(4800, 17, 0.9));
+    for (const auto& [rate, block] : {std::pair{48000.0, 512}, {44100.0, 64}, {96000.0, 100}})
+    {
+        TarvelDsp fresh(nullptr), settled(nullptr);
+        prepareWith(fresh, rate, block, 2, settings);
+        prepareWith(settled, rate, block, 2, settings);
+        std::vector<std::vector<double>> silence(
+            2, std::vector<double>(static_cast<size_t>(2 * rate), 0.0));
+        run(settled, silence, block);
+        settled.prepareToPlay(rate, block, 2, 2);
+        EXPECT_FALSE(settled.returnedToDefaults);
+
+        auto played = input, expected = input;
+        run(fresh, played, block);
+        run(settled, expected, block);
+        EXPECT_EQ(played, expected) << rate << " Hz, blocks of " << block;
+    }
+}
+
+// The engine and the processor share one rule: a rate that differs only by rounding is the same
+// rate and keeps the engine's values; any real change of the settings returns to the defaults.
+TEST(TarvelDsp, OnlyARealChangeOfSettingsReturnsToTheDefaults)
+{
+    TarvelDsp engine(nullptr);
+    engine.prepareToPlay(48000.0, 256, 2, 2);
+    EXPECT_TRUE(engine.returnedToDefaults);
+    engine.parameterChanged(3, 0.9f);
+    const double sections = engine.crossfade().pendingSections[0][0];
+
+    engine.prepareToPlay(48000.0 * (1.0 + std::numeric_limits<double>::epsilon()), 256, 2, 2);
+    EXPECT_FALSE(engine.returnedToDefaults);
+    EXPECT_EQ(engine.crossfade().pendingSections[0][0], sections);
+
+    engine.prepareToPlay(48000.0, 512, 2, 2);
+    EXPECT_TRUE(engine.returnedToDefaults);
+    EXPECT_NE(engine.crossfade().pendingSections[0][0], sections) << "the low boost is back at 0";
 }

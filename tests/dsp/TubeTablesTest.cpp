@@ -11,7 +11,7 @@
 #include "TubeLookup.h"
 
 #define TARVEL_TUBE_TABLES_NO_MAIN
-#include "../../tools/tube-tables/generate_tube_tables.cpp"
+#include "../../tools/tube-tables/generate_tube_tables.cpp" // NOLINT(bugprone-suspicious-include)
 
 #include <gtest/gtest.h>
 
@@ -260,7 +260,8 @@ TEST(TubeLookup, IsMonotoneAcrossAndBeyondTheInputRange)
 TEST(TubeLookup, QuiescentOutputsAreCloseToTheMeasuredOnes)
 {
     // The tables are our own interpolation between the rows, so the bias values differ slightly
-    // from the printed ones; the measured curves are reproduced the interpolation within 0.05 of the original.
+    // from the printed ones; the measured curves are reproduced the interpolation within 0.05 of
+    // the original.
     const double triodeBias = tubeLookup(TarvelTRIODE1, 0.0);
     const double triode2AtZero = tubeLookup(TarvelTRIODE2, 0.0);
     const double pentodeBias = tubeLookup(TarvelPENTODE, triode2AtZero);

@@ -145,8 +145,13 @@ juce::AudioProcessorParameter* HostedPlugin::parameter(const juce::String& name)
 
 void HostedPlugin::prepare()
 {
+    prepare(sampleRate, blockSize);
+}
+
+void HostedPlugin::prepare(double rate, int maximumBlockSize)
+{
     plugin->enableAllBuses();
-    plugin->prepareToPlay(sampleRate, blockSize);
+    plugin->prepareToPlay(rate, maximumBlockSize);
 }
 
 void HostedPlugin::process(juce::AudioBuffer<float>& buffer)

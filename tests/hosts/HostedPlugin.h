@@ -41,6 +41,7 @@ public:
     juce::AudioProcessorParameter* parameter(const juce::String& name) const;
 
     void prepare();
+    void prepare(double rate, int maximumBlockSize);
     void process(juce::AudioBuffer<float>& buffer);
     void processBypassed(juce::AudioBuffer<float>& buffer);
     void processSilentBlock();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace HostTest
@@ -217,6 +218,52 @@ TEST_P(HostedPluginTest, ProcessedAudioEqualsTheEngineDrivenDirectly)
     const auto atDefaults = processWithEngine(input, HostedPlugin::sampleRate, blockSize, {});
     EXPECT_GT(maxAbsDifference(reference, atDefaults), 0.01f) << "the settings must be audible";
     EXPECT_LE(maxAbsDifference(hostedOutput, reference), 1e-6f);
+}
+
+// A DAW sets a fresh instance's controls, prepares it and plays from the first sample, then
+// prepares it again for further renders at other block sizes and rates (JUCE's LV2 host builds
+// a new instance for a new rate and restores the state into it). Every render must sound, from
+// its first sample, as one long settled on the controls: LowBoost 8, MidCut 5, HiBoost 9,
+// LowFreq "300 CPS" and Pow +4 dB on a loud signal.
+TEST_P(HostedPluginTest, EveryRenderIsSettledFromItsFirstSample)
+{
+    ASSERT_NE(hosted, nullptr);
+    const std::vector<Setting> settings{{"LowBoost", 3, 0.8f, 0.8f},
+                                        {"MidCut", 5, 0.5f, 0.5f},
+                                        {"HiBoost", 7, 0.9f, 0.9f},
+                                        {"LowFreq", 2, 0.25f, 1.0f},
+                                        {"Pow", 0, 0.7f, 0.7f}};
+    std::vector<std::pair<int, float>> rawValues;
+    for (const auto& setting : settings)
+        rawValues.emplace_back(setting.productIndex, setting.raw);
+    apply(settings, *hosted);
+
+    struct Render
+    {
+        double rate;
+        int blockSize;
+    };
+    for (const Render render : {Render{48000.0, 512}, {48000.0, 64}, {96000.0, 64}, {44100.0, 256}})
+    {
+        SCOPED_TRACE(std::to_string(render.rate) + " Hz, blocks of " +
+                     std::to_string(render.blockSize));
+        hosted->prepare(render.rate, render.blockSize);
+        auto input = makeTestSignal(static_cast<int>(0.25 * render.rate), render.rate);
+        input.applyGain(1.8f); // peaks near full scale
+        juce::AudioBuffer<float> output(input);
+        for (int start = 0; start < output.getNumSamples(); start += render.blockSize)
+        {
+            const int length = std::min(render.blockSize, output.getNumSamples() - start);
+            juce::AudioBuffer<float> part(output.getArrayOfWritePointers(), output.getNumChannels(),
+                                          start, length);
+            hosted->process(part);
+        }
+
+        const auto settled = processWithEngine(input, render.rate, render.blockSize, rawValues);
+        const auto atDefaults = processWithEngine(input, render.rate, render.blockSize, {});
+        EXPECT_GT(maxAbsDifference(settled, atDefaults), 0.1f) << "the settings must be audible";
+        EXPECT_LE(maxAbsDifference(output, settled), 2e-6f);
+    }
 }
 
 TEST_P(HostedPluginTest, StateRestoresIntoASecondInstance)

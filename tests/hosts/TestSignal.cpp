@@ -29,24 +29,40 @@ juce::AudioBuffer<float> makeTestSignal(int numSamples, double sampleRate)
     return signal;
 }
 
+namespace
+{
+void runEngine(QBK::TarvelDsp& engine, juce::AudioBuffer<float>& signal, int blockSize)
+{
+    for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+    {
+        const int length = std::min(blockSize, signal.getNumSamples() - start);
+        std::vector<float*> channels;
+        for (int channel = 0; channel < signal.getNumChannels(); ++channel)
+            channels.push_back(signal.getWritePointer(channel, start));
+        engine.processFloat(length, channels.data(), channels.data());
+    }
+}
+} // namespace
+
 juce::AudioBuffer<float> processWithEngine(const juce::AudioBuffer<float>& input, double sampleRate,
                                            int blockSize,
                                            const std::vector<std::pair<int, float>>& rawValues)
 {
     QBK::TarvelDsp engine(nullptr);
-    engine.prepareToPlay(sampleRate, blockSize, input.getNumChannels(), input.getNumChannels());
+    const int numChannels = input.getNumChannels();
+    engine.prepareToPlay(sampleRate, blockSize, numChannels, numChannels);
     for (const auto& [index, raw] : rawValues)
         engine.parameterChanged(index, raw);
 
+    // Two seconds on the values, then a preparation with the same settings, which clears the
+    // signal state and keeps everything else.
+    juce::AudioBuffer<float> silence(numChannels, static_cast<int>(2.0 * sampleRate));
+    silence.clear();
+    runEngine(engine, silence, blockSize);
+    engine.prepareToPlay(sampleRate, blockSize, numChannels, numChannels);
+
     juce::AudioBuffer<float> output(input);
-    for (int start = 0; start < output.getNumSamples(); start += blockSize)
-    {
-        const int length = std::min(blockSize, output.getNumSamples() - start);
-        std::vector<float*> channels;
-        for (int channel = 0; channel < output.getNumChannels(); ++channel)
-            channels.push_back(output.getWritePointer(channel, start));
-        engine.processFloat(length, channels.data(), channels.data());
-    }
+    runEngine(engine, output, blockSize);
     return output;
 }
 

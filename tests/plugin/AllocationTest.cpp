@@ -169,8 +169,6 @@ void operator delete[](void* p, size_t, std::align_val_t) noexcept
 
 namespace
 {
-using Index = QBK::TarvelProcessor::ParameterIndex;
-
 // Moves every control to a new place each block: the selectors step through their positions,
 // the amounts and the level sweep, the switch toggles now and then.
 void automateEveryControl(QBK::TarvelProcessor& processor, int block)
@@ -180,7 +178,7 @@ void automateEveryControl(QBK::TarvelProcessor& processor, int block)
         auto* parameter = processor.valueTreeState.getParameter(processor.paramIDs[index]);
         const int steps = parameter->getNumSteps();
         float value;
-        if (index == Index::EQInIndex)
+        if (index == QBK::TarvelParameters::EQIn)
             value = (block / 7) % 2 == 0 ? 1.0f : 0.0f;
         else if (steps > 1 && steps < 100) // a selector
             value = static_cast<float>((block + index) % steps) / static_cast<float>(steps - 1);

@@ -125,7 +125,7 @@ TEST(Parameters, SetParameterValueIsOneGestureWithHostNotification)
 
     auto processor = create();
     processor->addListener(&listener);
-    processor->setParameterValue(QBK::TarvelProcessor::PowIndex, 0.25f);
+    processor->setParameterValue(QBK::TarvelParameters::Pow, 0.25f);
     processor->removeListener(&listener);
     EXPECT_EQ(listener.events, (std::vector<juce::String>{"begin 7", "change 7 0.25", "end 7"}));
 }

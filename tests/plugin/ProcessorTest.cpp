@@ -115,7 +115,7 @@ TEST(Processor, ProcessBlockDrivesTheEngineInPlace)
 {
     auto processor = create();
     processor->prepareToPlay(48000.0, 128);
-    processor->setParameterValue(QBK::TarvelProcessor::LowBoostIndex, 0.6f);
+    processor->setParameterValue(QBK::TarvelParameters::LowBoost, 0.6f);
 
     QBK::TarvelDsp reference(nullptr);
     reference.prepareToPlay(48000.0, 128, 2, 2);

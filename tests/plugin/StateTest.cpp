@@ -70,15 +70,15 @@ TEST(State, RoundTripRestoresEveryValueAndForwardsOnlyDifferences)
     RecordingDsp* recorder = nullptr;
     auto processor = createRecording(recorder);
     processor->prepareToPlay(44100.0, 64);
-    processor->setParameterValue(QBK::TarvelProcessor::MidCutIndex, 0.33f);
-    processor->setParameterValue(QBK::TarvelProcessor::HiFreqIndex, 1.0f);
+    processor->setParameterValue(QBK::TarvelParameters::MidCut, 0.33f);
+    processor->setParameterValue(QBK::TarvelParameters::HiFreq, 1.0f);
     processOneBlock(*processor);
     juce::MemoryBlock saved;
     processor->getStateInformation(saved);
     const auto before = parameterTexts(*processor);
 
-    processor->setParameterValue(QBK::TarvelProcessor::MidCutIndex, 0.9f);
-    processor->setParameterValue(QBK::TarvelProcessor::PowIndex, 0.1f);
+    processor->setParameterValue(QBK::TarvelParameters::MidCut, 0.9f);
+    processor->setParameterValue(QBK::TarvelParameters::Pow, 0.1f);
     processOneBlock(*processor);
     restore(*processor, saved);
     EXPECT_EQ(parameterTexts(*processor), before);
@@ -94,7 +94,7 @@ TEST(State, RestoreCases)
     {
         SCOPED_TRACE("lower-case root, single child: only that parameter changes, order kept");
         auto processor = create();
-        processor->setParameterValue(QBK::TarvelProcessor::MidCutIndex, 0.4f);
+        processor->setParameterValue(QBK::TarvelParameters::MidCut, 0.4f);
         restore(*processor, chunkWithTree("<ok><PARAM id=\"LowFreq\" value=\"4.0\"/></ok>"));
         EXPECT_EQ(parameter(*processor, "LowFreq").getCurrentValueAsText(), "1000 CPS");
         EXPECT_EQ(parameter(*processor, "MidCut").getCurrentValueAsText(), "4.00");
@@ -108,7 +108,7 @@ TEST(State, RestoreCases)
     {
         SCOPED_TRACE("missing value resets to default; unknown id survives; values clamped");
         auto processor = create();
-        processor->setParameterValue(QBK::TarvelProcessor::MidCutIndex, 0.7f);
+        processor->setParameterValue(QBK::TarvelParameters::MidCut, 0.7f);
         restore(*processor,
                 chunkWithTree("<OK><PARAM id=\"MidCut\"/><PARAM id=\"Mystery\" value=\"3.0\"/>"
                               "<PARAM id=\"HiFreq\" value=\"12.0\"/>"
@@ -149,7 +149,8 @@ TEST(State, RejectedOrHostileChunksChangeNothingAndKeepRanges)
         {"truncating length", chunkWithText("<OK><PARAM id=\"LowBoost\" value=\"0.5\"/></OK>", 10),
          false},
         {"not xml", chunkWithText(longText), false},
-        {"text not utf-8", chunkWithTree("<OK><PARAM id=\"LowBoost\" value=\"0.5\"/></OK>\xf4"), false},
+        {"text not utf-8", chunkWithTree("<OK><PARAM id=\"LowBoost\" value=\"0.5\"/></OK>\xf4"),
+         false},
         {"other root", chunkWithTree("<STATE><PARAM id=\"LowBoost\" value=\"0.5\"/></STATE>"),
          false},
         {"huge xml", chunkWithText(hugeXml), true},
@@ -169,7 +170,7 @@ TEST(State, RejectedOrHostileChunksChangeNothingAndKeepRanges)
     for (const Case& c : cases)
     {
         auto processor = create();
-        processor->setParameterValue(QBK::TarvelProcessor::LowBoostIndex, 0.25f);
+        processor->setParameterValue(QBK::TarvelParameters::LowBoost, 0.25f);
         const auto before = parameterTexts(*processor);
         restore(*processor, c.chunk);
         if (!c.accepted)

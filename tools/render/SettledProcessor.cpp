@@ -20,13 +20,6 @@ void setChannelLayout(TarvelProcessor& processor, int numChannels)
         throw std::runtime_error("the processor refuses " + std::to_string(numChannels) +
                                  " channels");
 }
-
-template <typename Sample> void processEmptyBlock(TarvelProcessor& processor, int numChannels)
-{
-    juce::AudioBuffer<Sample> empty(numChannels, 0);
-    juce::MidiBuffer midi;
-    processor.processBlock(empty, midi);
-}
 } // namespace
 
 std::unique_ptr<TarvelProcessor> createPluginProcessor()
@@ -47,15 +40,7 @@ std::unique_ptr<TarvelProcessor> createSettledProcessor(const std::vector<Settin
                                           : juce::AudioProcessor::singlePrecision);
     applySettings(*processor, settings);
 
-    // The processor hands parameter values to the engine at the start of each block, and the
-    // engine glides to them over 50 ms. An empty block delivers the values; preparing again
-    // with unchanged settings then makes the engine jump every glide to its target and start
-    // from the latest sections.
-    processor->prepareToPlay(setup.sampleRate, setup.blockSize);
-    if (setup.doublePrecision)
-        processEmptyBlock<double>(*processor, setup.numChannels);
-    else
-        processEmptyBlock<float>(*processor, setup.numChannels);
+    // The first block hands the settings to the engine, which plays them at once.
     processor->prepareToPlay(setup.sampleRate, setup.blockSize);
     return processor;
 }

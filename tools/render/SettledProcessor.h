@@ -24,9 +24,9 @@ struct ProcessingSetup
 // The processor from the plug-in's own entry point, createPluginFilter().
 std::unique_ptr<TarvelProcessor> createPluginProcessor();
 
-// The plug-in's processor, from createPluginProcessor(), with the settings applied and
-// already in effect: the first processed sample sees the settings' sections and output level,
-// with no glide or cross-fade from the defaults. Throws UsageError for bad settings.
+// The plug-in's processor, from createPluginProcessor(), with the settings applied and prepared:
+// the first processed sample sees the settings' sections and output level, with no glide or
+// cross-fade from the defaults. Throws UsageError for bad settings.
 std::unique_ptr<TarvelProcessor> createSettledProcessor(const std::vector<SettingStep>& settings,
                                                         const ProcessingSetup& setup);
 

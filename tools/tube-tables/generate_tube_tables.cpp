@@ -14,8 +14,8 @@
 // ------------------------------------------------------------------------------------------------
 // Method
 // ------------------------------------------------------------------------------------------------
-// Data: the 51 telling rows of the measured curves (curve point k, TRIODE1, TRIODE2, PENTODE). The rows are
-// printed with 6 decimals; for the first and the last row the prose gives the values to 10
+// Data: the 51 telling rows of the measured curves (curve point k, TRIODE1, TRIODE2, PENTODE). The
+// rows are printed with 6 decimals; for the first and the last row the prose gives the values to 10
 // decimals (319.999953026, 319.9999483287; 1.9635020561, 4.7555561633, 296.9767068766) and those
 // more precise values are used, so that the ends of the tables are exactly the measured ones.
 //
@@ -42,10 +42,10 @@
 // Why this tangent rule: of the usual choices (arithmetic mean of the secants, the weighted
 // harmonic mean of Fritsch-Butland / PCHIP, and the three-point derivative above, each followed
 // by the same limiting) the three-point rule is the one whose tables come closest to the three
-// quiescent outputs measured on the reference unit (86.79233311825, 166.86342216085, 171.43829925736975),
-// which are the only information the measurements give about points between the rows. The
-// differences of the recomputed values (TRIODE1 at 0, TRIODE2 at 0, PENTODE at the printed
-// TRIODE2 value) are 1.4e-3, 4e-5 and 1.7e-3 with this rule, against 1.6e-3 ... 1.8e-3,
+// quiescent outputs measured on the reference unit (86.79233311825, 166.86342216085,
+// 171.43829925736975), which are the only information the measurements give about points between
+// the rows. The differences of the recomputed values (TRIODE1 at 0, TRIODE2 at 0, PENTODE at the
+// printed TRIODE2 value) are 1.4e-3, 4e-5 and 1.7e-3 with this rule, against 1.6e-3 ... 1.8e-3,
 // 2.9e-4 ... 4.8e-4 and 5.8e-3 ... 8.0e-3 with the other two.
 //
 // Rounding: every value is rounded to 10 decimal places (half away from zero, on v * 1e10) and kept
@@ -102,7 +102,8 @@ struct Row
     double pentode;
 };
 
-// The telling rows of the measured curves; first and last row with the more precise values of the prose.
+// The telling rows of the measured curves; first and last row with the more precise values of the
+// prose.
 constexpr int rowCount = 51;
 // clang-format off
 constexpr Row rows[rowCount] = {
@@ -322,7 +323,8 @@ inline Table buildTable(int which)
         const Ticks a = table[k + 1];
         const Ticks b = table[k + 2];
         if (pentode)
-            require(b >= a, std::string(shape.name) + " decreases after point " + std::to_string(k));
+            require(b >= a,
+                    std::string(shape.name) + " decreases after point " + std::to_string(k));
         else
             require(b < a, std::string(shape.name) + " not strictly decreasing after point " +
                                std::to_string(k) +

@@ -1,0 +1,66 @@
+#include "OutputGlide.h"
+
+#include "TarvelModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace QBK
+{
+
+namespace
+{
+// A glide ends on its target once within 1e-10 of it (-200 dB). Left to itself it would come to
+// rest a rounding short of the target (at 384 kHz up to 4e-12 away), or approach zero for ever,
+// and the wet path's shortcuts for settled values (EQIn fully in) would never be taken again.
+double endOfGlide(double value, double target)
+{
+    return std::abs(target - value) <= 1e-10 ? target : value;
+}
+} // namespace
+
+void OutputGlide::prepare(double sampleRate)
+{
+    coefficient = 1.0 - std::exp(-1.0 / (TarvelModel::fadeSeconds * sampleRate));
+}
+
+void OutputGlide::run(Values& values, int count, double wetMakeup, double* power, double* wetGain,
+                      double* eqIn) const
+{
+    const double c = coefficient;
+    double p = values.power, g = values.gain, e = values.eqIn;
+    const double pt = target_.power, gt = target_.gain, et = target_.eqIn;
+    const bool settled = p + (pt - p) * c == p && g + (gt - g) * c == g && e + (et - e) * c == e;
+    if (settled) // every step would leave the values as they are
+    {
+        std::fill(power, power + count, p);
+        std::fill(wetGain, wetGain + count, g * wetMakeup);
+        std::fill(eqIn, eqIn + count, e);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        p += (pt - p) * c;
+        g += (gt - g) * c;
+        e += (et - e) * c;
+        power[i] = p;
+        wetGain[i] = g * wetMakeup;
+        eqIn[i] = e;
+    }
+    values = {endOfGlide(p, pt), endOfGlide(g, gt), endOfGlide(e, et)};
+}
+
+void OutputGlide::advance(int count)
+{
+    for (int n = 0; n < count; ++n)
+    {
+        current.power = endOfGlide(current.power + (target_.power - current.power) * coefficient,
+                                   target_.power);
+        current.gain =
+            endOfGlide(current.gain + (target_.gain - current.gain) * coefficient, target_.gain);
+        current.eqIn =
+            endOfGlide(current.eqIn + (target_.eqIn - current.eqIn) * coefficient, target_.eqIn);
+    }
+}
+
+} // namespace QBK

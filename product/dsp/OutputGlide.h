@@ -1,0 +1,45 @@
+#pragma once
+
+namespace QBK
+{
+
+// The three controls that glide at the host rate instead of cross-fading: the wet share (the
+// power switch), the output gain and the EQ switch, each a one-pole smoothing towards its
+// target with a 50 ms time constant.
+class OutputGlide
+{
+public:
+    struct Values
+    {
+        double power = 0.0;
+        double gain = 0.0;
+        double eqIn = 0.0;
+    };
+
+    void prepare(double sampleRate);
+    void setPower(double target) { target_.power = target; }
+    void setGain(double target) { target_.gain = target; }
+    void setEqIn(double target) { target_.eqIn = target; }
+    // Jumps to the targets: nothing has been played that a glide could start from.
+    void settle() { current = target_; }
+
+    const Values& values() const { return current; }
+    const Values& targets() const { return target_; }
+
+    // Steps `values` once per host sample for `count` samples and writes each step's wet share,
+    // wet gain (the output gain times `wetMakeup`) and EQ switch. Every channel pair of a block
+    // runs from the block's start values; commit() keeps where they end.
+    void run(Values& values, int count, double wetMakeup, double* power, double* wetGain,
+             double* eqIn) const;
+    void commit(const Values& values) { current = values; }
+
+    // Steps the values alone, for a block with no channels to play.
+    void advance(int count);
+
+private:
+    double coefficient = 0.0;
+    Values current;
+    Values target_;
+};
+
+} // namespace QBK

@@ -1,0 +1,66 @@
+#include "OutputGlide.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using QBK::OutputGlide;
+
+namespace
+{
+OutputGlide glideTowards(double power, double gain, double eqIn)
+{
+    OutputGlide glide;
+    glide.prepare(48000.0);
+    glide.setPower(1.0);
+    glide.setGain(1.0);
+    glide.setEqIn(1.0);
+    glide.settle();
+    glide.setPower(power);
+    glide.setGain(gain);
+    glide.setEqIn(eqIn);
+    return glide;
+}
+} // namespace
+
+// A block's channel pairs run the glide from the same start; a block without channels only
+// advances it. Both must take the same steps, and one time constant covers 1 - 1/e of a step.
+TEST(OutputGlide, RunAndAdvanceTakeTheSameOnePoleSteps)
+{
+    constexpr int oneTimeConstant = 2400; // 50 ms at 48 kHz
+    OutputGlide played = glideTowards(0.0, 3.0, 0.0), idle = glideTowards(0.0, 3.0, 0.0);
+
+    OutputGlide::Values values = played.values();
+    double power[oneTimeConstant], wetGain[oneTimeConstant], eqIn[oneTimeConstant];
+    played.run(values, oneTimeConstant, 0.5, power, wetGain, eqIn);
+    EXPECT_EQ(played.values().gain, 1.0) << "run() leaves the block's start to commit()";
+    played.commit(values);
+    idle.advance(oneTimeConstant);
+
+    EXPECT_EQ(played.values().power, idle.values().power);
+    EXPECT_EQ(played.values().gain, idle.values().gain);
+    EXPECT_EQ(played.values().eqIn, idle.values().eqIn);
+    EXPECT_NEAR((values.gain - 1.0) / (3.0 - 1.0), 1.0 - std::exp(-1.0), 1e-9);
+    EXPECT_EQ(wetGain[oneTimeConstant - 1], values.gain * 0.5);
+    EXPECT_EQ(power[oneTimeConstant - 1], values.power);
+    EXPECT_EQ(eqIn[oneTimeConstant - 1], values.eqIn);
+    EXPECT_LT(power[0], 1.0);
+}
+
+TEST(OutputGlide, SettleJumpsToTheTargetsAndASettledRunHoldsThem)
+{
+    OutputGlide glide = glideTowards(0.0, 2.0, 0.0);
+    glide.settle();
+    OutputGlide::Values values = glide.values();
+    EXPECT_EQ(values.power, 0.0);
+    EXPECT_EQ(values.gain, 2.0);
+    EXPECT_EQ(values.eqIn, 0.0);
+
+    double power[8], wetGain[8], eqIn[8];
+    glide.run(values, 8, 0.25, power, wetGain, eqIn);
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(power[i], 0.0);
+        EXPECT_EQ(wetGain[i], 0.5);
+        EXPECT_EQ(eqIn[i], 0.0);
+    }
+}
