@@ -12,3 +12,5 @@ if [ "$all" -eq 1 ]; then
   "$root/scripts/sanitize.sh"
   "$root/scripts/fuzz.sh" --fixed
 fi
+
+if [ "$all" -eq 1 ]; then "$root/scripts/test-arm64.sh"; fi # the engine on arm64, under qemu
