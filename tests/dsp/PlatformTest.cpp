@@ -40,7 +40,12 @@ TEST(Platform, RunsTheKernelSetsOfItsArchitecture)
     using QBK::WetPath::InstructionSet;
     const char* baseline = QBK::WetPath::baselineInstructionSetName();
     const InstructionSet fastest = QBK::WetPath::fastestKernels().instructionSet;
-#if defined(__aarch64__)
+#if defined(TARVEL_PORTABLE_SIMD)
+    EXPECT_STREQ(baseline, "portable C++");
+    EXPECT_EQ(QBK::WetPath::avx2FmaKernels(), nullptr);
+    EXPECT_EQ(fastest, InstructionSet::Baseline);
+    const char* architecture = "any (portable kernels forced)";
+#elif defined(__aarch64__)
     EXPECT_STREQ(baseline, "NEON");
     EXPECT_EQ(QBK::WetPath::avx2FmaKernels(), nullptr);
     EXPECT_EQ(QBK::WetPath::avx512Kernels(), nullptr);
