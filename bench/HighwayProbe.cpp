@@ -198,7 +198,8 @@ KERNEL_INLINE Pair interpolate(const TubeCurve& curve, Pair position)
     return mulAdd(slope, fraction, value);
 }
 
-template <typename Sample> KERNEL_INLINE void storeLanes(Pair out, Sample* left, Sample* right, int i)
+template <typename Sample>
+KERNEL_INLINE void storeLanes(Pair out, Sample* left, Sample* right, int i)
 {
     left[i] = static_cast<Sample>(hn::GetLane(out));
     if (right != nullptr)
@@ -209,12 +210,9 @@ template <typename Sample> KERNEL_INLINE void storeLanes(Pair out, Sample* left,
 
 const KernelSet* highwayKernels()
 {
-    static const KernelSet set{InstructionSet::Baseline,
-                               &QBK::WetPath::upsample,
-                               &QBK::WetPath::shape,
-                               &QBK::WetPath::decimate,
-                               &QBK::WetPath::mix<double>,
-                               &QBK::WetPath::mix<float>,
+    static const KernelSet set{InstructionSet::Baseline,    &QBK::WetPath::upsample,
+                               &QBK::WetPath::shape,        &QBK::WetPath::decimate,
+                               &QBK::WetPath::mix<double>,  &QBK::WetPath::mix<float>,
                                &QBK::WetPath::computeBiases};
     return &set;
 }

@@ -26,8 +26,14 @@ private:
 #if defined(__x86_64__) || defined(__i386__)
     using Mode = unsigned;
     static constexpr Mode flushBits = 0x8000 /* FTZ */ | 0x0040 /* DAZ */;
-    static Mode readMode() { return _mm_getcsr(); }
-    static void writeMode(Mode mode) { _mm_setcsr(mode); }
+    static Mode readMode()
+    {
+        return _mm_getcsr();
+    }
+    static void writeMode(Mode mode)
+    {
+        _mm_setcsr(mode);
+    }
 #elif defined(__aarch64__)
     using Mode = unsigned long long;
     static constexpr Mode flushBits = Mode{1} << 24; // FZ
@@ -37,11 +43,17 @@ private:
         asm volatile("mrs %0, fpcr" : "=r"(mode));
         return mode;
     }
-    static void writeMode(Mode mode) { asm volatile("msr fpcr, %0" : : "r"(mode)); }
+    static void writeMode(Mode mode)
+    {
+        asm volatile("msr fpcr, %0" : : "r"(mode));
+    }
 #else
     using Mode = unsigned;
     static constexpr Mode flushBits = 0;
-    static Mode readMode() { return 0; }
+    static Mode readMode()
+    {
+        return 0;
+    }
     static void writeMode(Mode) {}
 #endif
     Mode saved;

@@ -106,7 +106,8 @@ KERNEL_INLINE Pair interpolate(const TubeCurve& curve, Pair position)
 }
 
 // Lane 0 to `left[i]`, lane 1 to `right[i]` unless `right` is null.
-template <typename Sample> KERNEL_INLINE void storeLanes(Pair out, Sample* left, Sample* right, int i)
+template <typename Sample>
+KERNEL_INLINE void storeLanes(Pair out, Sample* left, Sample* right, int i)
 {
     left[i] = static_cast<Sample>(out[0]);
     if (right != nullptr)
