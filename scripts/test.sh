@@ -11,4 +11,5 @@ if [ "${1:-}" = "--all" ] || [ "${CI:-}" = "true" ]; then all=1; fi
 if [ "$all" -eq 1 ]; then
   "$root/scripts/sanitize.sh"
   "$root/scripts/fuzz.sh" --fixed
+  "$root/scripts/test-arm64.sh" # the engine on arm64, under qemu
 fi

@@ -1,9 +1,12 @@
 // Chooses the wet path's kernels for this CPU. Compiled for the baseline instruction set, so
-// the check itself runs anywhere.
+// the check itself runs anywhere. Only x86-64 has more than one kernel set (and only its build
+// compiles the wider ones); every other architecture runs its baseline set.
 #include "WetPathKernels.h"
 
 namespace QBK::WetPath
 {
+
+#if defined(__x86_64__) && !defined(TARVEL_PORTABLE_SIMD)
 
 extern const KernelSet avx2FmaKernelSet;
 extern const KernelSet avx512KernelSet;
@@ -25,6 +28,20 @@ const KernelSet* avx512Kernels()
     return nullptr;
 }
 
+#else
+
+const KernelSet* avx2FmaKernels()
+{
+    return nullptr;
+}
+
+const KernelSet* avx512Kernels()
+{
+    return nullptr;
+}
+
+#endif
+
 const KernelSet& fastestKernels()
 {
     if (const KernelSet* set = avx512Kernels())
@@ -32,6 +49,17 @@ const KernelSet& fastestKernels()
     if (const KernelSet* set = avx2FmaKernels())
         return *set;
     return baselineKernels();
+}
+
+const char* baselineInstructionSetName()
+{
+#if defined(__x86_64__) && !defined(TARVEL_PORTABLE_SIMD)
+    return "SSE2";
+#elif defined(__aarch64__) && !defined(TARVEL_PORTABLE_SIMD)
+    return "NEON";
+#else
+    return "portable C++";
+#endif
 }
 
 } // namespace QBK::WetPath

@@ -108,5 +108,21 @@ KERNEL_INLINE Pair interpolate(const TubeCurve& curve, Pair position)
     return mulAdd(slope, fraction, value);
 }
 
+// Lane 0 to `left[i]`, lane 1 to `right[i]` unless `right` is null.
+KERNEL_INLINE void storeLanes(Pair out, double* left, double* right, int i)
+{
+    _mm_storel_pd(left + i, out);
+    if (right != nullptr)
+        _mm_storeh_pd(right + i, out);
+}
+
+KERNEL_INLINE void storeLanes(Pair out, float* left, float* right, int i)
+{
+    const __m128 rounded = _mm_cvtpd_ps(out);
+    _mm_store_ss(left + i, rounded);
+    if (right != nullptr)
+        _mm_store_ss(right + i, _mm_shuffle_ps(rounded, rounded, 1));
+}
+
 } // namespace
 } // namespace QBK::WetPath

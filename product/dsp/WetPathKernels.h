@@ -9,10 +9,11 @@
 // (lane 0 and lane 1 of every vector; a mono engine leaves lane 1 silent). Every buffer below
 // holds such pairs: element 2 t is lane 0 at time t, element 2 t + 1 lane 1.
 //
-// Each kernel exists once per instruction set: a baseline build that every x86-64 CPU runs, one
-// for CPUs with AVX2 and FMA, and one for CPUs with AVX-512, chosen at run time. They follow the
-// same arithmetic, except that the FMA builds round a product and a sum once instead of twice
-// and the AVX-512 decimator groups its partial sums by four.
+// Each kernel exists once per instruction set: a baseline build that every CPU of the target
+// architecture runs (SSE2 on x86-64, NEON on arm64, plain C++ elsewhere), and on x86-64 one for
+// CPUs with AVX2 and FMA and one for CPUs with AVX-512, chosen at run time. They follow the same
+// arithmetic, except that the FMA builds (AVX2, AVX-512, NEON) round a product and a sum once
+// instead of twice and the AVX-512 decimator groups its partial sums by four.
 namespace QBK::WetPath
 {
 
@@ -27,7 +28,7 @@ constexpr int numSections = 3;
 
 enum class InstructionSet
 {
-    Baseline,
+    Baseline, // SSE2, NEON or plain C++: see baselineInstructionSetName()
     Avx2Fma,
     Avx512
 };
@@ -138,6 +139,8 @@ struct KernelSet
 };
 
 const KernelSet& baselineKernels();
+// What the baseline set runs on in this build: "SSE2", "NEON" or "portable C++".
+const char* baselineInstructionSetName();
 // Null when the CPU (or the build) has no AVX2 with FMA.
 const KernelSet* avx2FmaKernels();
 // Null when the CPU has no AVX-512 (foundation, DQ and VL) with FMA.

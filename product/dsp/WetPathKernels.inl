@@ -1,5 +1,6 @@
-// The wet path's kernels, written once against the vector operations of SimdBaseline.h,
-// SimdAvx2.h or SimdAvx512.h: the file that includes this one includes one of them first.
+// The wet path's kernels, written once against the vector operations of SimdBaseline.h (SSE2,
+// NEON or plain C++, by architecture), SimdAvx2.h or SimdAvx512.h: the file that includes this
+// one includes one of them first. Nothing here names an instruction set.
 // Everything here has internal linkage, so the two builds never meet at link time.
 //
 // Each output is computed by the same sequence of operations whichever way the loops are
@@ -602,21 +603,6 @@ KERNEL_INLINE Pair mixed(const MixJob& job, int i)
     const Pair dry = pairLoad(job.dry + 2 * i);
     const Pair wet = pairLoad(job.decimated + 2 * i) * splat(job.wetGain[i]);
     return mulAdd(wet - dry, splat(job.power[i]), dry);
-}
-
-KERNEL_INLINE void storeLanes(Pair out, double* left, double* right, int i)
-{
-    _mm_storel_pd(left + i, out);
-    if (right != nullptr)
-        _mm_storeh_pd(right + i, out);
-}
-
-KERNEL_INLINE void storeLanes(Pair out, float* left, float* right, int i)
-{
-    const __m128 rounded = _mm_cvtpd_ps(out);
-    _mm_store_ss(left + i, rounded);
-    if (right != nullptr)
-        _mm_store_ss(right + i, _mm_shuffle_ps(rounded, rounded, 1));
 }
 
 template <typename Sample> void mix(const MixJob& job, Sample* left, Sample* right)

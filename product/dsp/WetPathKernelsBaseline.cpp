@@ -1,4 +1,4 @@
-// The wet path's kernels for every x86-64 CPU.
+// The wet path's kernels for every CPU of the target architecture (see SimdBaseline.h).
 #include "SimdBaseline.h"
 
 #include "WetPathKernels.inl"
