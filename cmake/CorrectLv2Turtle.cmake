@@ -90,6 +90,13 @@ if(projectAt EQUAL -1)
     string(REGEX REPLACE "(\ta lv2:Plugin[^;\n]*) ;" "\\1 , doap:Project ;" corrected "${corrected}")
 endif()
 
+# The licence the package declares too (packaging/copyright.in): the binaries carry JUCE's GPL code.
+string(FIND "${corrected}" "doap:license" licenseAt)
+if(licenseAt EQUAL -1)
+    string(REGEX REPLACE "(\tdoap:name \"[^\"\n]*\" ;)"
+        "\\1\n\tdoap:license <https://spdx.org/licenses/GPL-3.0-only> ;" corrected "${corrected}")
+endif()
+
 string(FIND "${corrected}" "plug:Program\n" programAt)
 if(programAt EQUAL -1)
     string(APPEND corrected "\nplug:Program\n"

@@ -15,9 +15,10 @@ build="${TARVEL_BUILD_DIR:-$root/build}"
 bundle="${1:-$build/product/plugin/Tarvel_artefacts/Release/LV2/Tarvel.lv2}"
 lv2lint="${TARVEL_LV2LINT:-$root/../shared/tools/lv2lint/lv2lint.sh}"
 
+# Status 77 tells CTest that the check was skipped: the tool is not part of the repository.
 if [ ! -f "$lv2lint" ]; then
-  echo "lv2lint: no lv2lint launcher at $lv2lint (set TARVEL_LV2LINT)" >&2
-  exit 1
+  echo "lv2lint: skipped, no lv2lint launcher at $lv2lint (set TARVEL_LV2LINT)" >&2
+  exit 77
 fi
 if [ ! -f "$bundle/manifest.ttl" ]; then
   echo "lv2lint: no LV2 bundle at $bundle; build first" >&2
