@@ -28,16 +28,16 @@ elif [ "${1:-}" = "--fixed" ]; then
   shift
 fi
 
-# Runs per target in --fixed mode (10 to 20 s each on a busy 2-core machine under ASan), and
+# Runs per target in --fixed mode (about 15 s each on an idle 2-core machine under ASan), and
 # the seed.
 fixed_runs() {
   case "$1" in
-    state) echo 1000 ;;
-    settings) echo 10000 ;;
-    parameter-text) echo 40000 ;;
-    tube-lookup) echo 10000 ;;
-    render-args) echo 20000 ;;
-    audio-file) echo 2000 ;;
+    state) echo 1500 ;;
+    settings) echo 30000 ;;
+    parameter-text) echo 80000 ;;
+    tube-lookup) echo 12000 ;;
+    render-args) echo 80000 ;;
+    audio-file) echo 7500 ;;
     *) echo 5000 ;;
   esac
 }
