@@ -10,7 +10,8 @@
 # Timed runs keep the inputs that find something new in <build>/fuzz-work/corpus/<target>
 # (reused by the next run). --fixed replays the committed seeds, then fuzzes each target from
 # them alone with a fixed seed and a fixed number of runs, address layout randomisation off, so
-# that a commit gives the same inputs, and the same verdict, on any machine.
+# that a commit gives the same inputs, and the same verdict, on any machine (docs/reliability.md
+# says where JUCE's own threads still make a search drift a little).
 # Targets run side by side, one per core. A failing input is written to
 # <build>/fuzz-work/artifacts/ and the run fails. Replay one with: <build>/fuzz/tarvel-fuzz-<target> <file>
 set -euo pipefail
