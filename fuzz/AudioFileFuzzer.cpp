@@ -1,6 +1,9 @@
 // Audio files from anywhere: whatever bytes the renderer is given as IN, JUCE's readers (WAV,
 // AIFF, FLAC, Ogg Vorbis) must open them or refuse them without a crash or a memory error, and
-// reading the samples a header claims must stay within what the bytes can hold.
+// reading the samples a header claims must stay within what the bytes can hold. As in the
+// renderer, a WAV whose metadata chunk claims more than the file holds never reaches JUCE.
+#include "RiffChunkCheck.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstdint>
@@ -36,6 +39,9 @@ void readSome(juce::AudioFormatReader& reader)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size > 1 << 20)
+        return 0;
+    if (juce::MemoryInputStream check(data, size, false);
+        QBK::Render::overlongRiffChunk(check).isNotEmpty())
         return 0;
     for (auto* format : formats())
     {

@@ -38,7 +38,7 @@ fixed_runs() {
     parameter-text) echo 80000 ;;
     tube-lookup) echo 12000 ;;
     render-args) echo 80000 ;;
-    audio-file) echo 2000 ;;
+    audio-file) echo 7500 ;;
     *) echo 5000 ;;
   esac
 }

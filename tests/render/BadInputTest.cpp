@@ -40,6 +40,10 @@ protected:
         juce::File(TARVEL_SOURCE_DIR)
             .getChildFile("fuzz/corpus/state/processing-instruction-in-open-element")
             .copyFileTo(scratch.file("damaged.bin"));
+        // A WAV whose "smpl" chunk claims 486 MB: JUCE's reader would loop for minutes.
+        juce::File(TARVEL_SOURCE_DIR)
+            .getChildFile("fuzz/corpus/audio-file/smpl-chunk-longer-than-file.wav")
+            .copyFileTo(scratch.file("overlong.wav"));
     }
 
     std::vector<juce::String> expand(const std::vector<juce::String>& arguments) const
@@ -76,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingInput", {"DIR/none.wav", "DIR/out.wav"}, {"not found", "none.wav"}},
         BadCase{"InputIsFolder", {"DIR/sub", "DIR/out.wav"}, {"folder", "sub"}},
         BadCase{"NotAudio", {"DIR/text.wav", "DIR/out.wav"}, {"not an audio file", "text.wav"}},
+        BadCase{"WavChunkLongerThanFile",
+                {"DIR/overlong.wav", "DIR/out.wav"},
+                {"damaged WAV file", "\"smpl\" chunk", "overlong.wav"}},
         BadCase{"SixChannels", {"DIR/six.wav", "DIR/out.wav"}, {"6 channels", "mono and stereo"}},
         BadCase{"RateTooLow", {"DIR/slow.wav", "DIR/out.wav"}, {"8000 Hz", "22050 to 384000"}},
         BadCase{"UnknownParameter",

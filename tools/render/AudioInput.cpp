@@ -1,5 +1,6 @@
 #include "AudioInput.h"
 
+#include "RiffChunkCheck.h"
 #include "UsageError.h"
 
 #include <algorithm>
@@ -21,8 +22,12 @@ void checkReadable(const juce::File& file)
         reject("input is a folder, not an audio file: " + path);
     if (!file.existsAsFile())
         reject("input file not found: " + path);
-    if (juce::FileInputStream stream(file); stream.failedToOpen())
+    juce::FileInputStream stream(file);
+    if (stream.failedToOpen())
         reject("cannot read input file " + path + ": " + stream.getStatus().getErrorMessage());
+    if (const juce::String chunk = overlongRiffChunk(stream); chunk.isNotEmpty())
+        reject("damaged WAV file: its \"" + chunk.trimEnd() +
+               "\" chunk claims more bytes than the file holds: " + path);
 }
 
 // The format is told by the content, not the name, so .oga, upper-case and missing extensions
