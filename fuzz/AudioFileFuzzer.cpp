@@ -1,7 +1,9 @@
 // Audio files from anywhere: whatever bytes the renderer is given as IN, JUCE's readers (WAV,
 // AIFF, FLAC, Ogg Vorbis) must open them or refuse them without a crash or a memory error, and
 // reading the samples a header claims must stay within what the bytes can hold. As in the
-// renderer, a WAV whose metadata chunk claims more than the file holds never reaches JUCE.
+// renderer, a WAV whose metadata chunk claims more than the file holds never reaches JUCE, and
+// samples of a width the format cannot decode are never read.
+#include "PcmSampleWidth.h"
 #include "RiffChunkCheck.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -49,8 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::unique_ptr<juce::AudioFormatReader> reader(format->createReaderFor(stream, true));
         if (reader == nullptr)
             continue;
-        // The renderer refuses more than two channels before it reads; any count must only open.
-        if (reader->numChannels > 0 && reader->numChannels <= 8 && reader->sampleRate > 0.0)
+        // The renderer refuses more than two channels, and sample widths the format cannot
+        // decode, before it reads; any header must only open.
+        if (reader->numChannels > 0 && reader->numChannels <= 8 && reader->sampleRate > 0.0 &&
+            QBK::Render::hasDecodableSampleWidth(*reader))
             readSome(*reader);
     }
     return 0;

@@ -38,7 +38,6 @@ fixed_runs() {
     parameter-text) echo 80000 ;;
     tube-lookup) echo 12000 ;;
     render-args) echo 80000 ;;
-    # Deeper in, JUCE's AIFF reader meets inputs that take a minute under ASan (fuzz/open-findings).
     audio-file) echo 2000 ;;
     *) echo 5000 ;;
   esac

@@ -44,6 +44,10 @@ protected:
         juce::File(TARVEL_SOURCE_DIR)
             .getChildFile("fuzz/corpus/audio-file/smpl-chunk-longer-than-file.wav")
             .copyFileTo(scratch.file("overlong.wav"));
+        // An AIFF claiming 30000-bit samples: JUCE's reader would never return from a read.
+        juce::File(TARVEL_SOURCE_DIR)
+            .getChildFile("fuzz/corpus/audio-file/aiff-frame-wider-than-reader-buffer.aiff")
+            .copyFileTo(scratch.file("wide.aiff"));
     }
 
     std::vector<juce::String> expand(const std::vector<juce::String>& arguments) const
@@ -83,6 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"WavChunkLongerThanFile",
                 {"DIR/overlong.wav", "DIR/out.wav"},
                 {"damaged WAV file", "\"smpl\" chunk", "overlong.wav"}},
+        BadCase{"AiffSampleWidthUndecodable",
+                {"DIR/wide.aiff", "DIR/out.wav"},
+                {"damaged audio file", "30000-bit samples", "wide.aiff"}},
         BadCase{"SixChannels", {"DIR/six.wav", "DIR/out.wav"}, {"6 channels", "mono and stereo"}},
         BadCase{"RateTooLow", {"DIR/slow.wav", "DIR/out.wav"}, {"8000 Hz", "22050 to 384000"}},
         BadCase{"UnknownParameter",

@@ -1,5 +1,6 @@
 #include "AudioInput.h"
 
+#include "PcmSampleWidth.h"
 #include "RiffChunkCheck.h"
 #include "UsageError.h"
 
@@ -74,6 +75,10 @@ void checkLayout(const juce::File& file, const juce::AudioFormatReader& reader)
         reader.sampleRate > AudioInput::maxSampleRate)
         reject(path + " has a sample rate of " + juce::String(reader.sampleRate, 0) +
                " Hz; the supported rates are 22050 to 384000 Hz");
+    if (!hasDecodableSampleWidth(reader))
+        reject("damaged audio file: its header claims " +
+               juce::String(static_cast<int>(reader.bitsPerSample)) +
+               "-bit samples; WAV and AIFF files hold 8, 16, 24 or 32: " + path);
 }
 } // namespace
 
