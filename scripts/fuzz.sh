@@ -9,9 +9,9 @@
 #
 # Timed runs keep the inputs that find something new in <build>/fuzz-work/corpus/<target>
 # (reused by the next run). --fixed replays the committed seeds, then fuzzes each target from
-# them alone with a fixed seed and a fixed number of runs, address layout randomisation off, so
-# that a commit gives the same inputs, and the same verdict, on any machine (docs/reliability.md
-# says where JUCE's own threads still make a search drift a little).
+# them alone with a fixed seed and a fixed number of runs, address layout randomisation off and
+# no comparison-guided mutations, so that a commit gives the same inputs, and the same verdict,
+# on any machine.
 # Targets run side by side, one per core. A failing input is written to
 # <build>/fuzz-work/artifacts/ and the run fails. Replay one with: <build>/fuzz/tarvel-fuzz-<target> <file>
 set -euo pipefail
@@ -38,7 +38,7 @@ fixed_runs() {
     parameter-text) echo 80000 ;;
     tube-lookup) echo 12000 ;;
     render-args) echo 80000 ;;
-    audio-file) echo 2000 ;;
+    audio-file) echo 15000 ;;
     *) echo 5000 ;;
   esac
 }
@@ -70,7 +70,11 @@ run_target() {
   if [ "$fixed" -eq 1 ]; then
     corpus="$work/fixed-corpus/$name"
     rm -rf "$corpus"
-    limits=(-seed="$fixed_seed" -runs="$(fixed_runs "$name")")
+    # Without comparison-guided mutations: libFuzzer records the operands of the comparisons an
+    # input meets and mutates with them, and some of those operands are heap addresses, which
+    # move with the allocations libFuzzer's own clock-driven reports make. Coverage alone, from a
+    # fixed seed, steers the same search on every run.
+    limits=(-seed="$fixed_seed" -runs="$(fixed_runs "$name")" -use_cmp=0)
     launcher=("${fixed_layout[@]}")
   else
     limits=(-max_total_time="$seconds")
