@@ -28,7 +28,7 @@ else
   if ! git rev-parse -q --verify "$base" >/dev/null || [ "$(git rev-parse HEAD)" = "$(git rev-parse "$base")" ]; then
     base=HEAD
   fi
-  mapfile -t tidy < <( { git diff --name-only "$(git merge-base HEAD "$base")" -- "${folders[@]}";
+  mapfile -t tidy < <( { git diff --name-only --diff-filter=d "$(git merge-base HEAD "$base")" -- "${folders[@]}";
                           git ls-files --others --exclude-standard -- "${folders[@]}"; } \
                         | sort -u | grep -E "$tidyable" || true)
 fi

@@ -1,24 +1,55 @@
 #pragma once
 
+#include <Eigen/Eigenvalues>
+#include <algorithm>
 #include <array>
 #include <complex>
-#include <vector>
+#include <limits>
 
 namespace QBK::DSP
 {
 
-// Finds all roots of a real polynomial (coefficients in ascending powers of s, leading
-// coefficient non-zero) as the eigenvalues of its companion matrix. The roots come in the
-// solver's order. Returns 1 / leading coefficient; no coefficients at all give no roots and NaN.
-double polyroots(const std::vector<double>& coefficients, std::vector<std::complex<double>>& roots);
+namespace PolyRootsDetail
+{
+// The companion matrix of c0 + c1 s + ... + cn s^n: ones on the subdiagonal, -ci / cn in the last
+// column.
+template <typename Matrix>
+void fillCompanion(Matrix& companion, const double* coefficients, int degree)
+{
+    const double leading = coefficients[degree];
+    companion.setZero();
+    for (int i = 0; i + 1 < degree; ++i)
+        companion(i + 1, i) = 1.0;
+    for (int i = 0; i < degree; ++i)
+        companion(i, degree - 1) = -coefficients[i] / leading;
+}
+} // namespace PolyRootsDetail
 
-// The same for a polynomial of known degree, on fixed-size storage: nothing is allocated, so an
-// audio thread can call it. Instantiated for degree 6, the equaliser network's.
+// Finds all roots of a real polynomial of known degree (coefficients in ascending powers of s) as
+// the eigenvalues of its companion matrix, in the solver's order, on fixed-size storage: nothing
+// is allocated, so an audio thread can call it. Returns 1 / leading coefficient. A zero or
+// non-finite leading coefficient has no meaningful roots: the solver is handed no NaNs (it may
+// not converge on them) and the roots are not-a-number.
 template <int Degree>
-double polyrootsFixed(const std::array<double, Degree + 1>& coefficients,
-                      std::array<std::complex<double>, Degree>& roots);
+double polyroots(const std::array<double, Degree + 1>& coefficients,
+                 std::array<std::complex<double>, Degree>& roots)
+{
+    static_assert(Degree >= 1);
+    using Matrix = Eigen::Matrix<double, Degree, Degree>;
+    Matrix companion;
+    PolyRootsDetail::fillCompanion(companion, coefficients.data(), Degree);
+    if (!companion.allFinite())
+    {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        std::fill(roots.begin(), roots.end(), std::complex<double>(nan, nan));
+        return 1.0 / coefficients[Degree];
+    }
 
-extern template double polyrootsFixed<6>(const std::array<double, 7>&,
-                                         std::array<std::complex<double>, 6>&);
+    Eigen::EigenSolver<Matrix> solver(companion, false);
+    const auto& eigenvalues = solver.eigenvalues();
+    for (int i = 0; i < Degree; ++i)
+        roots[static_cast<size_t>(i)] = eigenvalues[i];
+    return 1.0 / coefficients[Degree];
+}
 
 } // namespace QBK::DSP

@@ -105,11 +105,6 @@ void arrangeRootsInPairs(std::complex<double>* roots, size_t count)
     }
 }
 
-void arrangeRootsInPairs(std::vector<std::complex<double>>& roots)
-{
-    arrangeRootsInPairs(roots.data(), roots.size());
-}
-
 double bilinearConstant(double sampleRate, double warpFrequency)
 {
     const double fw = std::min(warpFrequency, 0.995 * sampleRate / 2.0);
@@ -131,14 +126,6 @@ void zp2sos(double* sos, double sampleRate, double warpFrequency, std::complex<d
     for (size_t j = 0; j < numSections; ++j)
         writeBilinearSection(sos + 5 * j, numeratorFor(zeros, numZeros, 2 * j, g),
                              denominatorFor(poles, numPoles, 2 * j), c);
-}
-
-void zp2sos(double* sos, double sampleRate, double warpFrequency,
-            std::vector<std::complex<double>> zeros, std::vector<std::complex<double>> poles,
-            double gain)
-{
-    zp2sos(sos, sampleRate, warpFrequency, zeros.data(), zeros.size(), poles.data(), poles.size(),
-           gain);
 }
 
 } // namespace QBK::DSP

@@ -2,7 +2,6 @@
 
 #include <complex>
 #include <cstddef>
-#include <vector>
 
 namespace QBK::DSP
 {
@@ -20,16 +19,11 @@ inline bool complex(const std::complex<double>& a, const std::complex<double>& b
 // then the real roots), spreads `gain` evenly over the sections and maps each one to the
 // z-plane with a bilinear transform warped at `warpFrequency`. Writes 5 doubles per section
 // (b0, b1, a1, b2, a2, normalised to a0 = 1) into `sos`.
-void zp2sos(double* sos, double sampleRate, double warpFrequency,
-            std::vector<std::complex<double>> zeros, std::vector<std::complex<double>> poles,
-            double gain);
-
-// The same on the caller's arrays, which it sorts and rearranges in place; allocates nothing.
+// The arrays are sorted and rearranged in place; nothing is allocated.
 void zp2sos(double* sos, double sampleRate, double warpFrequency, std::complex<double>* zeros,
             size_t numZeros, std::complex<double>* poles, size_t numPoles, double gain);
 
 // Sorts by magnitude and rearranges into conjugate pairs followed by the real roots.
-void arrangeRootsInPairs(std::vector<std::complex<double>>& roots);
 void arrangeRootsInPairs(std::complex<double>* roots, size_t count);
 
 // The bilinear constant c = 2*pi*fw / tan(pi*fw/fs), with fw kept below Nyquist.

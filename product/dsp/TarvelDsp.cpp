@@ -2,10 +2,9 @@
 
 #include "EqualiserNetwork.h"
 #include "FixedFilters.h"
+#include "OversamplingFilters.h"
 #include "ScopedFlushToZero.h"
 #include "TarvelModel.h"
-#include "TarvelTubeTables.h"
-#include "TubeLookup.h"
 #include "WetPathSetup.h"
 
 #include <algorithm>
@@ -18,17 +17,13 @@ namespace QBK
 
 namespace
 {
-using TarvelModel::fadeSeconds;
 using TarvelModel::firstStageDrive;
 using TarvelModel::inputScale;
 using TarvelModel::outputScale;
 using TarvelModel::wetMakeup;
 } // namespace
 
-TarvelDsp::TarvelDsp(BaseProcessor* owner)
-    : BaseDsp(owner), upsamplerHistory(std::make_unique<DSP::CircularBuffer>()),
-      downsamplerHistory(std::make_unique<DSP::CircularBuffer>()),
-      dryDelay(std::make_unique<DSP::CircularBuffer>())
+TarvelDsp::TarvelDsp(BaseProcessor* owner) : BaseDsp(owner)
 {
     latency = fixedLatency;
     kernels = &WetPath::fastestKernels();
@@ -56,17 +51,14 @@ void TarvelDsp::parameterChanged(int index, float value)
         glide.setEqIn(value);
         break;
     default:
-        if (TarvelModel::setEqualiserControl(controls, index, value))
-            setEQparams();
+        equaliser.setControl(index, value);
         break;
     }
 }
 
 void TarvelDsp::setEQparams()
 {
-    TarvelModel::designSections(controls, sampleRate * oversampling, fade.pendingSections);
-    dryGain = EqualiserNetwork::flatGain;
-    fade.pending = true;
+    equaliser.redesign();
 }
 
 bool TarvelDsp::useInstructionSet(WetPath::InstructionSet instructionSet)
@@ -94,27 +86,18 @@ void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int 
                                newNumOutputChannels);
         glide.prepare(sampleRate);
         oversampling = Oversampling::factorFor(sampleRate);
-        Oversampling::designUpsampler(oversampling, upsamplingTaps);
-        Oversampling::designDownsampler(oversampling, downsamplingTaps);
-        fade.increment = 1.0 / (fadeSeconds * sampleRate * oversampling);
-
-        const int channels =
+        equaliser.prepare(sampleRate * oversampling);
+        preparedChannels =
             std::clamp(std::min(numInputChannels, numOutputChannels), 0, maxChannels);
-        DSP::reallocate(upsamplerHistory, channels, Oversampling::tapsPerPhase);
-        DSP::reallocate(downsamplerHistory, channels, 32 * oversampling + 1);
-        DSP::reallocate(dryDelay, channels, fixedLatency);
-
-        designFixedFilters();
+        for (ChannelPair& pair : pairs)
+            pair.prepare(oversampling);
         configureWetPath();
         applyDefaultParameters();
     }
 
     glide.settle();
     clearSignalState();
-    std::memcpy(fade.outgoing, fade.pendingSections, sizeof(fade.pendingSections));
-    std::memcpy(fade.incoming, fade.pendingSections, sizeof(fade.pendingSections));
-    fade.position = 1.0;
-    fade.pending = true;
+    equaliser.restart();
     startSettled = true;
 }
 
@@ -123,27 +106,22 @@ void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int 
 void TarvelDsp::settle()
 {
     glide.settle();
-    std::memcpy(fade.outgoing, fade.pendingSections, sizeof(fade.pendingSections));
-    std::memcpy(fade.incoming, fade.pendingSections, sizeof(fade.pendingSections));
-    fade.position = 1.0;
-    fade.pending = false;
+    equaliser.settle();
     startSettled = false;
-}
-
-void TarvelDsp::designFixedFilters()
-{
-    const double oversampledRate = sampleRate * oversampling;
-    FixedFilters::designCoupling(oversampledRate, couplingFilter);
-    FixedFilters::designOutputHighPass(oversampledRate, outputHighPass);
-
-    // The quiescent outputs of our own tables: what the first stage gives at rest, and what
-    // the third stage gives when the second stage idles.
-    triodeBias = DSP::tubeLookup(TarvelTRIODE1, 0.0);
-    pentodeBias = DSP::tubeLookup(TarvelPENTODE, DSP::tubeLookup(TarvelTRIODE2, 0.0));
 }
 
 void TarvelDsp::configureWetPath()
 {
+    double upsamplingTaps[Oversampling::maxFactor][Oversampling::tapsPerPhase] = {};
+    double downsamplingTaps[Oversampling::maxDecimationTaps] = {};
+    Oversampling::designUpsampler(oversampling, upsamplingTaps);
+    Oversampling::designDownsampler(oversampling, downsamplingTaps);
+    const double oversampledRate = sampleRate * oversampling;
+    double couplingFilter[5] = {};
+    double outputHighPass[5] = {};
+    FixedFilters::designCoupling(oversampledRate, couplingFilter);
+    FixedFilters::designOutputHighPass(oversampledRate, outputHighPass);
+
     WetPath::configure(wetSetup, oversampling, upsamplingTaps, downsamplingTaps, couplingFilter,
                        outputHighPass, {inputScale, firstStageDrive, outputScale});
     kernels->computeBiases(wetSetup);
@@ -151,92 +129,17 @@ void TarvelDsp::configureWetPath()
 
 void TarvelDsp::clearSignalState()
 {
-    upsamplerHistory->clear();
-    downsamplerHistory->clear();
-    dryDelay->clear();
-    std::memset(outgoingState, 0, sizeof(outgoingState));
-    std::memset(incomingState, 0, sizeof(incomingState));
-    std::memset(couplingState, 0, sizeof(couplingState));
-    std::memset(outputHighPassState, 0, sizeof(outputHighPassState));
+    for (ChannelPair& pair : pairs)
+        pair.clear();
 }
 
 int TarvelDsp::numProcessedChannels() const
 {
-    return std::min({numInputChannels, numOutputChannels, dryDelay->numChannels});
-}
-
-void TarvelDsp::advanceCrossfade()
-{
-    if (WetPath::stepCrossfade(fade))
-    {
-        std::memcpy(outgoingState, incomingState, sizeof(incomingState));
-        std::memset(incomingState, 0, sizeof(incomingState));
-    }
-}
-
-WetPath::PairState TarvelDsp::packState(int first, int lanes) const
-{
-    WetPath::PairState state;
-    for (int lane = 0; lane < lanes; ++lane)
-    {
-        const int c = first + lane;
-        for (int s = 0; s < numSections; ++s)
-            for (int k = 0; k < 2; ++k)
-            {
-                state.outgoing[s][k][lane] = outgoingState[s][c][k];
-                state.incoming[s][k][lane] = incomingState[s][c][k];
-            }
-        for (int k = 0; k < 2; ++k)
-            state.coupling[k][lane] = couplingState[c][k];
-        state.highPass[lane] = outputHighPassState[c];
-    }
-    return state;
-}
-
-void TarvelDsp::unpackState(const WetPath::PairState& state, int first, int lanes)
-{
-    for (int lane = 0; lane < lanes; ++lane)
-    {
-        const int c = first + lane;
-        for (int s = 0; s < numSections; ++s)
-            for (int k = 0; k < 2; ++k)
-            {
-                outgoingState[s][c][k] = state.outgoing[s][k][lane];
-                incomingState[s][c][k] = state.incoming[s][k][lane];
-            }
-        for (int k = 0; k < 2; ++k)
-            couplingState[c][k] = state.coupling[k][lane];
-        outputHighPassState[c] = state.highPass[lane];
-    }
+    return std::min({numInputChannels, numOutputChannels, preparedChannels});
 }
 
 namespace
 {
-// A circular buffer at rest holds its samples oldest first from the write position on; these
-// copy one channel's history to or from one lane of a pair buffer, oldest first.
-void readHistory(const DSP::CircularBuffer& history, int channel, int count, double* pairs,
-                 int lane)
-{
-    const double* oldest = history.data[channel].data() + history.writeIndex[channel];
-    for (int k = 0; k < count; ++k)
-        pairs[2 * k + lane] = oldest[k];
-}
-
-void writeHistory(DSP::CircularBuffer& history, int channel, const double* pairs, int lane)
-{
-    double* data = history.data[channel].data();
-    const int length = history.length;
-    for (int k = 0; k < length; ++k)
-        data[k] = data[k + length] = pairs[2 * k + lane];
-    history.writeIndex[channel] = 0;
-}
-
-void clearLane(double* pairs, int count, int lane)
-{
-    for (int k = 0; k < count; ++k)
-        pairs[2 * k + lane] = 0.0;
-}
-
 bool laneFinite(const WetPath::PairState& state, int lane, bool checkOutgoing)
 {
     for (int s = 0; s < TarvelDsp::numSections; ++s)
@@ -257,73 +160,12 @@ void clearLaneState(WetPath::PairState& state, int lane)
 }
 } // namespace
 
-void TarvelDsp::loadHistories(const PairRun& run)
-{
-    Workspace& w = workspace;
-    const int window = downsamplerHistory->length;
-    constexpr int history = WetPath::inputHistory;
-    for (int lane = 0; lane < 2; ++lane)
-    {
-        if (lane >= run.lanes) // a mono pair's second lane stays silent
-        {
-            clearLane(w.upsamplerInput, Workspace::inputLength, lane);
-            clearLane(w.dryInput, Workspace::inputLength, lane);
-            clearLane(w.decimatorInput, window, lane);
-            continue;
-        }
-        const int c = run.first + lane;
-        readHistory(*upsamplerHistory, c, Workspace::upsamplerWindow, w.upsamplerInput, lane);
-        readHistory(*dryDelay, c, history, w.dryInput, lane);
-        readHistory(*downsamplerHistory, c, window, w.decimatorInput, lane);
-    }
-}
-
-// The front of each work buffer, as the circular buffer's whole history.
-void TarvelDsp::commitHistories(const PairRun& run)
-{
-    const Workspace& w = workspace;
-    for (int lane = 0; lane < run.lanes; ++lane)
-    {
-        const int c = run.first + lane;
-        writeHistory(*upsamplerHistory, c, w.upsamplerInput, lane);
-        writeHistory(*dryDelay, c, w.dryInput, lane);
-        writeHistory(*downsamplerHistory, c, w.decimatorInput, lane);
-    }
-}
-
-// After a chunk of `count` host samples: the samples that the next chunk looks back on move to
-// the front.
-void TarvelDsp::shiftHistories(int count)
-{
-    Workspace& w = workspace;
-    std::memmove(w.upsamplerInput, w.upsamplerInput + 2 * count,
-                 sizeof(double) * 2 * Workspace::upsamplerWindow);
-    std::memmove(w.dryInput, w.dryInput + 2 * count, sizeof(double) * 2 * WetPath::inputHistory);
-    std::memmove(w.decimatorInput, w.decimatorInput + 2 * oversampling * count,
-                 sizeof(double) * 2 * downsamplerHistory->length);
-}
-
-void TarvelDsp::clearLaneHistories(int lane)
-{
-    clearLane(workspace.upsamplerInput, Workspace::upsamplerWindow, lane);
-    clearLane(workspace.decimatorInput, downsamplerHistory->length, lane);
-}
-
 template <typename Sample>
 void TarvelDsp::appendInputs(const PairRun& run, int start, int count, const Sample* const* inputs)
 {
-    Workspace& w = workspace;
-    double* up = w.upsamplerInput + 2 * Workspace::upsamplerWindow;
-    double* dry = w.dryInput + 2 * WetPath::inputHistory;
-    for (int lane = 0; lane < run.lanes; ++lane)
-    {
-        const Sample* in = inputs[run.first + lane] + start;
-        for (int i = 0; i < count; ++i)
-            up[2 * i + lane] = dry[2 * i + lane] = static_cast<double>(in[i]);
-    }
-    if (run.lanes < 2)
-        for (int i = 0; i < count; ++i)
-            up[2 * i + 1] = dry[2 * i + 1] = 0.0;
+    for (int lane = 0; lane < 2; ++lane)
+        run.pair->appendInput(lane, lane < run.lanes ? inputs[run.first + lane] + start : nullptr,
+                              count);
 }
 
 template <typename Sample>
@@ -331,8 +173,7 @@ void TarvelDsp::writeOutputs(const PairRun& run, int start, int count, int glide
                              Sample* const* outputs)
 {
     const Workspace& w = workspace;
-    // dryInput starts 32 samples back, so its i-th pair is the input delayed by 32.
-    const WetPath::MixJob job{w.dryInput, w.decimated, w.wetGain + glideOffset,
+    const WetPath::MixJob job{run.pair->delayedInput(), w.decimated, w.wetGain + glideOffset,
                               w.power + glideOffset, count};
     Sample* left = outputs[run.first] + start;
     Sample* right = run.lanes > 1 ? outputs[run.first + 1] + start : nullptr;
@@ -347,23 +188,25 @@ void TarvelDsp::processChunk(PairRun& run, int start, int count, int glideOffset
                              const Sample* const* inputs, Sample* const* outputs)
 {
     Workspace& w = workspace;
+    ChannelPair& pair = *run.pair;
+    WetPath::PairState& state = pair.filterState();
     appendInputs(run, start, count, inputs);
-    const WetPath::PairState stateAtStart = run.state;
+    const WetPath::PairState stateAtStart = state;
     const WetPath::Crossfade fadeAtStart = run.fade;
 
     bool ranOutgoing;
     {
         DSP::ScopedFlushToZero flush;
         // The kernel looks back 32 inputs, not 33.
-        kernels->upsample(wetSetup, w.upsamplerInput + 2, count, w.upsampled);
+        kernels->upsample(wetSetup, pair.upsamplerInput(), count, w.upsampled);
         const WetPath::ShapeJob job{&wetSetup,
                                     w.upsampled,
-                                    w.decimatorInput + 2 * downsamplerHistory->length,
+                                    pair.shapedOutput(),
                                     w.eqIn + glideOffset,
                                     count,
-                                    dryGain,
+                                    EqualiserNetwork::flatGain,
                                     &run.fade,
-                                    &run.state};
+                                    &state};
         ranOutgoing = kernels->shape(job);
     }
 
@@ -373,12 +216,12 @@ void TarvelDsp::processChunk(PairRun& run, int start, int count, int glideOffset
     // Nothing has been written yet, so a chunk that meets one runs again sample by sample.
     bool mended[2] = {false, false};
     for (int lane = 0; lane < run.lanes; ++lane)
-        mended[lane] = !laneFinite(run.state, lane, ranOutgoing);
+        mended[lane] = !laneFinite(state, lane, ranOutgoing);
     if (mended[0] || mended[1])
     {
         if (count > 1)
         {
-            run.state = stateAtStart;
+            state = stateAtStart;
             run.fade = fadeAtStart;
             for (int i = 0; i < count; ++i)
                 processChunk(run, start + i, 1, glideOffset + i, inputs, outputs);
@@ -386,21 +229,21 @@ void TarvelDsp::processChunk(PairRun& run, int start, int count, int glideOffset
         }
         for (int lane = 0; lane < run.lanes; ++lane)
             if (mended[lane])
-                clearLaneState(run.state, lane);
+                clearLaneState(state, lane);
     }
 
     {
         DSP::ScopedFlushToZero flush;
-        kernels->decimate(wetSetup, w.decimatorInput, count, w.decimated);
+        kernels->decimate(wetSetup, pair.decimatorInput(), count, w.decimated);
     }
     for (int lane = 0; lane < run.lanes; ++lane)
         if (mended[lane])
             w.decimated[lane] = 0.0;
     writeOutputs(run, start, count, glideOffset, outputs);
-    shiftHistories(count);
+    pair.advance(count);
     for (int lane = 0; lane < run.lanes; ++lane)
         if (mended[lane])
-            clearLaneHistories(lane);
+            pair.clearWetLane(lane);
 }
 
 template <typename Sample>
@@ -414,22 +257,20 @@ void TarvelDsp::process(int numSamples, const Sample* const* inputs, Sample* con
     if (channels == 0)
     {
         glide.advance(numSamples);
-        for (int n = 0; n < numSamples * oversampling; ++n)
-            advanceCrossfade();
+        equaliser.skip(numSamples * oversampling);
         return;
     }
 
     // Each pair runs the whole block from the same glides and fade, and ends at the same ones.
-    const WetPath::Crossfade fadeAtStart = fade;
+    const WetPath::Crossfade fadeAtStart = equaliser.crossfade();
     PairRun run{};
     for (int first = 0; first < channels; first += 2)
     {
+        run.pair = &pairs[first / 2];
         run.first = first;
         run.lanes = std::min(2, channels - first);
         run.fade = fadeAtStart;
-        run.state = packState(run.first, run.lanes);
         run.glide = glide.values();
-        loadHistories(run);
         for (int start = 0; start < numSamples; start += WetPath::maxChunk)
         {
             const int count = std::min(WetPath::maxChunk, numSamples - start);
@@ -437,25 +278,31 @@ void TarvelDsp::process(int numSamples, const Sample* const* inputs, Sample* con
             glide.run(run.glide, count, wetMakeup, w.power, w.wetGain, w.eqIn);
             processChunk(run, start, count, 0, inputs, outputs);
         }
-        commitHistories(run);
-        unpackState(run.state, run.first, run.lanes);
     }
     glide.commit(run.glide);
-    fade = run.fade;
+    equaliser.commit(run.fade);
 }
 
 template <typename Sample>
 void TarvelDsp::processBypassed(int numSamples, const Sample* const* inputs, Sample* const* outputs)
 {
     const int channels = numProcessedChannels();
-    for (int n = 0; n < numSamples; ++n)
-        for (int c = 0; c < channels; ++c)
+    for (int first = 0; first < channels; first += 2)
+    {
+        ChannelPair& pair = pairs[first / 2];
+        const int lanes = std::min(2, channels - first);
+        for (int start = 0; start < numSamples; start += WetPath::maxChunk)
         {
-            const double x = static_cast<double>(inputs[c][n]);
-            const double delayed = dryDelay->delayed(c);
-            dryDelay->push(c, x);
-            outputs[c][n] = static_cast<Sample>(delayed);
+            const int count = std::min(WetPath::maxChunk, numSamples - start);
+            for (int lane = 0; lane < lanes; ++lane)
+                pair.appendDryInput(lane, inputs[first + lane] + start, count);
+            const double* delayed = pair.delayedInput();
+            for (int lane = 0; lane < lanes; ++lane)
+                for (int i = 0; i < count; ++i)
+                    outputs[first + lane][start + i] = static_cast<Sample>(delayed[2 * i + lane]);
+            pair.advanceDry(count);
         }
+    }
 }
 
 void TarvelDsp::processFloat(int numSamples, const float* const* inputs, float* const* outputs)

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "BaseDsp.h"
-#include "CircularBuffer.h"
-#include "EqualiserNetwork.h"
+#include "ChannelPair.h"
+#include "EqualiserCascade.h"
 #include "OutputGlide.h"
-#include "OversamplingFilters.h"
 #include "TarvelModel.h"
 #include "WetPathKernels.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace QBK
 {
@@ -19,8 +17,8 @@ namespace QBK
 // stages with their coupling filters, decimated and scaled by the output level.
 //
 // Blocks are processed in chunks of up to WetPath::maxChunk host samples, two channels side by
-// side in vector lanes, one stage at a time over the whole chunk (WetPathKernels.h). The
-// histories stay in their circular buffers between chunks.
+// side in vector lanes, one stage at a time over the whole chunk (WetPathKernels.h). Each pair
+// of channels keeps its histories and filter state in the kernels' layout (ChannelPair).
 class TarvelDsp : public BaseDsp
 {
 public:
@@ -49,7 +47,7 @@ public:
 
     // The sections being faded out and in, the latest pending ones and the fade's position: held
     // once, in the form the kernels advance.
-    const WetPath::Crossfade& crossfade() const { return fade; }
+    const WetPath::Crossfade& crossfade() const { return equaliser.crossfade(); }
     // The wet share, the output gain and the EQ switch, and where they glide to.
     const OutputGlide& outputGlide() const { return glide; }
 
@@ -58,53 +56,25 @@ public:
     bool useInstructionSet(WetPath::InstructionSet instructionSet);
     WetPath::InstructionSet instructionSet() const { return kernels->instructionSet; }
 
-    EqualiserNetwork::Controls controls = TarvelModel::defaultEqualiserControls();
-    int32_t oversampling = 0;
-    double upsamplingTaps[Oversampling::maxFactor][Oversampling::tapsPerPhase] = {};
-    double downsamplingTaps[Oversampling::maxDecimationTaps] = {};
-    std::unique_ptr<DSP::CircularBuffer> upsamplerHistory;
-    std::unique_ptr<DSP::CircularBuffer> downsamplerHistory;
-    std::unique_ptr<DSP::CircularBuffer> dryDelay;
-    double outgoingState[numSections][maxChannels][2] = {};
-    double incomingState[numSections][maxChannels][2] = {};
-    double dryGain = 0.0;
-    double couplingFilter[5] = {};
-    double couplingState[maxChannels][2] = {};
-    double outputHighPass[5] = {};
-    double outputHighPassState[maxChannels] = {};
-    double triodeBias = 0.0;
-    double pentodeBias = 0.0;
-
 private:
-    // Buffers of one channel pair, in lane pairs. Each history buffer holds the samples before
-    // the current chunk (as many as its filter looks back), then the chunk's own; between
-    // chunks the newest samples move to the front, and only the block's first and last chunk
-    // touch the circular buffers.
+    // What one channel pair carries from chunk to chunk within a block.
+    struct PairRun
+    {
+        ChannelPair* pair;
+        int first;
+        int lanes;
+        WetPath::Crossfade fade;
+        OutputGlide::Values glide;
+    };
+
+    // Scratch shared by the pairs: what one chunk passes from stage to stage.
     struct Workspace
     {
-        // The interpolator's circular buffer keeps 33 inputs, one more than it looks back on.
-        static constexpr int upsamplerWindow = WetPath::inputHistory + 1;
-        static constexpr int inputLength = upsamplerWindow + WetPath::maxChunk;
-        static constexpr int decimatorLength =
-            WetPath::maxDecimationTaps + WetPath::maxChunk * WetPath::maxFactor;
-        alignas(64) double upsamplerInput[2 * inputLength];
-        alignas(64) double dryInput[2 * inputLength];
         alignas(64) double upsampled[2 * WetPath::maxChunk * WetPath::maxFactor];
-        alignas(64) double decimatorInput[2 * decimatorLength];
         alignas(64) double decimated[2 * WetPath::maxChunk];
         double eqIn[WetPath::maxChunk];
         double wetGain[WetPath::maxChunk];
         double power[WetPath::maxChunk];
-    };
-
-    // What one channel pair carries from chunk to chunk within a block.
-    struct PairRun
-    {
-        int first;
-        int lanes;
-        WetPath::Crossfade fade;
-        WetPath::PairState state;
-        OutputGlide::Values glide;
     };
 
     template <typename Sample>
@@ -119,25 +89,20 @@ private:
     template <typename Sample>
     void writeOutputs(const PairRun& run, int start, int count, int glideOffset,
                       Sample* const* outputs);
-    void loadHistories(const PairRun& run);
-    void commitHistories(const PairRun& run);
-    void shiftHistories(int count);
-    void clearLaneHistories(int lane);
-    WetPath::PairState packState(int first, int lanes) const;
-    void unpackState(const WetPath::PairState& state, int first, int lanes);
 
     void applyDefaultParameters();
     void settle();
-    void designFixedFilters();
     void configureWetPath();
     void clearSignalState();
-    void advanceCrossfade();
     int numProcessedChannels() const;
 
+    int32_t oversampling = 0;
+    int preparedChannels = 0;
     const WetPath::KernelSet* kernels = nullptr;
     WetPath::Setup wetSetup;
-    WetPath::Crossfade fade;
+    EqualiserCascade equaliser;
     OutputGlide glide;
+    ChannelPair pairs[maxChannels / 2];
     Workspace workspace;
 
     // Raised by every preparation: the first block after it starts on the latest values.

@@ -65,8 +65,8 @@ void designSections(const EqualiserNetwork::Controls& controls, double oversampl
 {
     const EqualiserNetwork::TransferFunction tf = EqualiserNetwork::transferFunction(controls);
     std::array<std::complex<double>, 6> zeros, poles;
-    const double inverseLeadingA = DSP::polyrootsFixed<6>(tf.numerator, zeros);
-    const double inverseLeadingB = DSP::polyrootsFixed<6>(tf.denominator, poles);
+    const double inverseLeadingA = DSP::polyroots<6>(tf.numerator, zeros);
+    const double inverseLeadingB = DSP::polyroots<6>(tf.denominator, poles);
     const double gain = inverseLeadingB / inverseLeadingA;
     DSP::zp2sos(&sections[0][0], oversampledRate, warpFrequency, zeros.data(), zeros.size(),
                 poles.data(), poles.size(), gain);

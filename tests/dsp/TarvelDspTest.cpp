@@ -216,7 +216,6 @@ TEST(TarvelDsp, SetEqParamsAlwaysRaisesPendingAndMatchesTheNetwork)
     ASSERT_FALSE(engine.crossfade().pending);
     engine.setEQparams();
     EXPECT_TRUE(engine.crossfade().pending) << "even with the controls unchanged";
-    EXPECT_DOUBLE_EQ(engine.dryGain, QBK::EqualiserNetwork::flatGain);
 
     engine.parameterChanged(2, 0.0f);
     engine.parameterChanged(3, 1.0f);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 using QBK::DSP::zp2sos;
 using C = std::complex<double>;
@@ -39,7 +40,7 @@ double analogMagnitude(const std::vector<C>& zeros, const std::vector<C>& poles,
 TEST(Zp2Sos, ComplexPairsComeFirstThenRealRootsByMagnitude)
 {
     std::vector<C> roots = {{-10, 0}, {-3, -4}, {-1, 0}, {-3, 4}, {-2, 0}};
-    QBK::DSP::arrangeRootsInPairs(roots);
+    QBK::DSP::arrangeRootsInPairs(roots.data(), roots.size());
     EXPECT_EQ(std::abs(roots[0].real() + 3.0), 0.0);
     EXPECT_EQ(std::abs(roots[0].imag()), 4.0);
     EXPECT_EQ(roots[1], std::conj(roots[0]));
@@ -51,7 +52,7 @@ TEST(Zp2Sos, ComplexPairsComeFirstThenRealRootsByMagnitude)
 TEST(Zp2Sos, LoneComplexRootAtTheEndIsKeptWithoutReadingPastTheList)
 {
     std::vector<C> roots = {{-1, 0}, {-3, 4}};
-    QBK::DSP::arrangeRootsInPairs(roots);
+    QBK::DSP::arrangeRootsInPairs(roots.data(), roots.size());
     ASSERT_EQ(roots.size(), 2u);
     EXPECT_EQ(roots[0], C(-3, 4));
     EXPECT_EQ(roots[1], C(-1, 0));
@@ -72,7 +73,9 @@ TEST(Zp2Sos, SectionCountsAndOrders)
             poles.push_back({-150.0 * (i + 1), 0.0});
         double sos[20];
         std::fill(std::begin(sos), std::end(sos), -99.0);
-        zp2sos(sos, 48000.0, 1000.0, zeros, poles, 2.0);
+        std::vector<C> zerosArranged = zeros, polesArranged = poles;
+        zp2sos(sos, 48000.0, 1000.0, zerosArranged.data(), zerosArranged.size(),
+               polesArranged.data(), polesArranged.size(), 2.0);
         EXPECT_EQ(sos[5 * c.sections], -99.0) << "wrote past the last section";
         EXPECT_NE(sos[5 * c.sections - 1], -99.0);
         if (c.zeros == 1 && c.poles == 1)
@@ -91,7 +94,7 @@ TEST(Zp2Sos, SectionCountsAndOrders)
 TEST(Zp2Sos, NoRootsWritesNothing)
 {
     double sos[5] = {7, 7, 7, 7, 7};
-    zp2sos(sos, 48000.0, 1000.0, {}, {}, 1.0);
+    zp2sos(sos, 48000.0, 1000.0, nullptr, 0, nullptr, 0, 1.0);
     EXPECT_EQ(sos[0], 7.0);
 }
 

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "WetPathKernels.h"
+
+#include <type_traits>
+
+namespace QBK
+{
+
+// One pair of channels as the kernels see it, lane 0 and lane 1 of every vector: the samples the
+// interpolator, the dry delay and the decimator look back on, each followed by room for a chunk
+// of new ones, and the filters' state. The pair keeps all of it from block to block in this
+// form, so nothing is copied in or out around a block; after each chunk the samples the next
+// chunk looks back on move to the front. A mono engine's pair leaves lane 1 silent.
+class ChannelPair
+{
+public:
+    // The interpolator keeps one input more than it looks back on.
+    static constexpr int upsamplerWindow = WetPath::inputHistory + 1;
+    // The dry path's delay is the engine's latency.
+    static constexpr int dryWindow = WetPath::inputHistory;
+
+    // The decimator looks back 32 host samples at the oversampled rate, and one sample more.
+    void prepare(int oversamplingFactor);
+    // Silence in every history and every filter.
+    void clear();
+
+    // The chunk's input, `count` host samples, for the wet and the dry path; null for silence.
+    template <typename Sample> void appendInput(int lane, const Sample* input, int count);
+    // The chunk's input for the dry path alone, while the engine is bypassed.
+    template <typename Sample> void appendDryInput(int lane, const Sample* input, int count);
+
+    // The 32 inputs the interpolator looks back on, then the chunk's.
+    const double* upsamplerInput() const { return upsampler + 2; }
+    // The input 32 samples back, one pair per host sample of the chunk.
+    const double* delayedInput() const { return dry; }
+    // Where the chunk's shaped samples go, after the decimator's window.
+    double* shapedOutput() { return decimator + 2 * decimatorWindow; }
+    // The decimator's window, then the chunk's shaped samples.
+    const double* decimatorInput() const { return decimator; }
+    WetPath::PairState& filterState() { return state; }
+
+    // After a chunk of `count` host samples: moves what the next chunk looks back on to the
+    // front of each history.
+    void advance(int count);
+    // After a bypassed chunk: only the dry delay moves; the wet path holds where it stopped.
+    void advanceDry(int count);
+    // Forgets one lane's wet histories, after its input was not finite.
+    void clearWetLane(int lane);
+
+private:
+    static constexpr int inputLength = upsamplerWindow + WetPath::maxChunk;
+    static constexpr int dryLength = dryWindow + WetPath::maxChunk;
+    static constexpr int decimatorLength =
+        WetPath::maxDecimationTaps + WetPath::maxChunk * WetPath::maxFactor;
+
+    int oversampling = 1;
+    int decimatorWindow = 0;
+    alignas(64) double upsampler[2 * inputLength] = {};
+    alignas(64) double dry[2 * dryLength] = {};
+    alignas(64) double decimator[2 * decimatorLength] = {};
+    WetPath::PairState state;
+};
+
+namespace ChannelPairDetail
+{
+template <typename Sample> void copyLane(const Sample* input, int count, double* pairs, int lane)
+{
+    for (int i = 0; i < count; ++i)
+        pairs[2 * i + lane] = input == nullptr ? 0.0 : static_cast<double>(input[i]);
+}
+} // namespace ChannelPairDetail
+
+template <typename Sample> void ChannelPair::appendInput(int lane, const Sample* input, int count)
+{
+    static_assert(std::is_floating_point_v<Sample>);
+    ChannelPairDetail::copyLane(input, count, upsampler + 2 * upsamplerWindow, lane);
+    ChannelPairDetail::copyLane(input, count, dry + 2 * dryWindow, lane);
+}
+
+template <typename Sample>
+void ChannelPair::appendDryInput(int lane, const Sample* input, int count)
+{
+    static_assert(std::is_floating_point_v<Sample>);
+    ChannelPairDetail::copyLane(input, count, dry + 2 * dryWindow, lane);
+}
+
+} // namespace QBK

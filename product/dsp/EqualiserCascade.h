@@ -1,0 +1,46 @@
+#pragma once
+
+#include "EqualiserNetwork.h"
+#include "TarvelModel.h"
+#include "WetPathKernels.h"
+
+namespace QBK
+{
+
+// The passive network as the wet path plays it: its six controls, the three sections they design
+// at the oversampled rate, and the cross-fade that carries every change in. The kernels step the
+// fade once per oversampled sample (WetPath::stepCrossfade); a change that arrives during a fade
+// waits for its end, and only the latest pending sections are faded in.
+class EqualiserCascade
+{
+public:
+    // The rate the sections run at, which sets the fade's length in samples.
+    void prepare(double oversampledRate);
+    // Stores a raw parameter value if it is one of the network's controls and redesigns the
+    // sections; false, and nothing changed, for any other parameter.
+    bool setControl(int productIndex, float raw);
+    // Recomputes the sections from the controls and leaves them pending for the next fade.
+    void redesign();
+
+    // After a preparation: the pending sections stand everywhere and the first block settles.
+    void restart();
+    // Plays the pending sections at once, with no fade: the signal state is empty, so there is
+    // nothing to fade from.
+    void settle();
+    // Steps the fade with no signal, for a block with no channels to play.
+    void skip(int oversampledSamples);
+
+    // The sections being faded out and in, the latest pending ones and the fade's position. Each
+    // channel pair of a block runs its own copy from the block's start; commit() keeps the end.
+    const WetPath::Crossfade& crossfade() const { return fade; }
+    void commit(const WetPath::Crossfade& advanced) { fade = advanced; }
+
+private:
+    void holdPendingEverywhere();
+
+    EqualiserNetwork::Controls controls = TarvelModel::defaultEqualiserControls();
+    double oversampledRate = 0.0;
+    WetPath::Crossfade fade;
+};
+
+} // namespace QBK
