@@ -231,7 +231,8 @@ using namespace QBK::WetPath;
 
 struct Workload
 {
-    Setup setup;
+    OversamplerSetup oversampler;
+    TubeSetup tubes;
     Crossfade fade;
     PairState state;
     std::vector<double> input, upsampled, shaped, history, decimated, eqIn;
@@ -243,21 +244,21 @@ struct Workload
     {
         std::mt19937 random(7);
         std::uniform_real_distribution<double> tap(-0.05, 0.05), sample(-0.5, 0.5);
-        setup.oversampling = 4;
-        for (auto& t : setup.upsamplingQuads)
+        oversampler.oversampling = 4;
+        for (auto& t : oversampler.upsamplingQuads)
             for (auto& half : t)
                 for (double& x : half)
                     x = tap(random);
-        setup.decimationQuadCount = 65;
+        oversampler.decimationQuadCount = 65;
         for (int q = 0; q < 65; ++q)
-            for (double& x : setup.decimationQuads[q])
+            for (double& x : oversampler.decimationQuads[q])
                 x = tap(random);
-        setup.firstStageScale = 300.0;
+        tubes.firstStageScale = 300.0;
         const double coupling[4] = {-0.99, -1.98, 0.0, 0.98};
         for (int i = 0; i < 4; ++i)
-            setup.coupling[i] = coupling[i];
-        setup.highPassFeedback = -0.999;
-        buildCurves(setup.curves, 1.0, 1.0);
+            tubes.coupling[i] = coupling[i];
+        tubes.highPassFeedback = -0.999;
+        buildCurves(tubes.curves, 1.0, 1.0);
         for (auto& s : fade.incoming)
         {
             const double section[5] = {1.0, -1.8, 0.5, 0.81, 0.4};
@@ -272,11 +273,18 @@ struct Workload
 
     void run(const KernelSet& set)
     {
-        set.upsample(setup, input.data(), maxChunk, upsampled.data());
-        ShapeJob job{&setup, upsampled.data(), shaped.data(), eqIn.data(), maxChunk, 1.0, &fade,
+        set.upsample(oversampler, input.data(), maxChunk, upsampled.data());
+        ShapeJob job{&tubes,
+                     oversampler.oversampling,
+                     upsampled.data(),
+                     shaped.data(),
+                     eqIn.data(),
+                     maxChunk,
+                     1.0,
+                     &fade,
                      &state};
         set.shape(job);
-        set.decimate(setup, history.data(), maxChunk, decimated.data());
+        set.decimate(oversampler, history.data(), maxChunk, decimated.data());
     }
 };
 
@@ -316,7 +324,7 @@ void kernels(benchmark::State& state)
         return;
     }
     Workload work;
-    contender.set->computeBiases(work.setup);
+    contender.set->computeBiases(work.tubes);
     for (auto _ : state)
     {
         work.run(*contender.set);
@@ -330,8 +338,8 @@ BENCHMARK(kernels)->DenseRange(0, 6)->DenseRange(0, 6)->DenseRange(0, 6)->MinTim
 void agreement(benchmark::State& state)
 {
     Workload a, b;
-    fastestKernels().computeBiases(a.setup);
-    HWY_DYNAMIC_DISPATCH(highwayKernels)()->computeBiases(b.setup);
+    fastestKernels().computeBiases(a.tubes);
+    HWY_DYNAMIC_DISPATCH(highwayKernels)()->computeBiases(b.tubes);
     for (auto _ : state)
     {
         a.run(fastestKernels());

@@ -1,11 +1,8 @@
 #include "TarvelDsp.h"
 
 #include "EqualiserNetwork.h"
-#include "FixedFilters.h"
-#include "OversamplingFilters.h"
 #include "ScopedFlushToZero.h"
 #include "TarvelModel.h"
-#include "WetPathSetup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +67,7 @@ bool TarvelDsp::useInstructionSet(WetPath::InstructionSet instructionSet)
     if (chosen == nullptr)
         return false;
     kernels = chosen;
-    kernels->computeBiases(wetSetup);
+    tubes.useKernels(*kernels);
     return true;
 }
 
@@ -85,13 +82,14 @@ void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int 
         BaseDsp::prepareToPlay(newSampleRate, newSamplesPerBlock, newNumInputChannels,
                                newNumOutputChannels);
         glide.prepare(sampleRate);
-        oversampling = Oversampling::factorFor(sampleRate);
-        equaliser.prepare(sampleRate * oversampling);
+        oversampler.prepare(sampleRate, inputScale, outputScale);
+        const double oversampledRate = sampleRate * oversampler.factor();
+        equaliser.prepare(oversampledRate);
+        tubes.prepare(oversampledRate, firstStageDrive, *kernels);
         preparedChannels =
             std::clamp(std::min(numInputChannels, numOutputChannels), 0, maxChannels);
         for (ChannelPair& pair : pairs)
-            pair.prepare(oversampling);
-        configureWetPath();
+            pair.prepare(oversampler.factor());
         applyDefaultParameters();
     }
 
@@ -108,23 +106,6 @@ void TarvelDsp::settle()
     glide.settle();
     equaliser.settle();
     startSettled = false;
-}
-
-void TarvelDsp::configureWetPath()
-{
-    double upsamplingTaps[Oversampling::maxFactor][Oversampling::tapsPerPhase] = {};
-    double downsamplingTaps[Oversampling::maxDecimationTaps] = {};
-    Oversampling::designUpsampler(oversampling, upsamplingTaps);
-    Oversampling::designDownsampler(oversampling, downsamplingTaps);
-    const double oversampledRate = sampleRate * oversampling;
-    double couplingFilter[5] = {};
-    double outputHighPass[5] = {};
-    FixedFilters::designCoupling(oversampledRate, couplingFilter);
-    FixedFilters::designOutputHighPass(oversampledRate, outputHighPass);
-
-    WetPath::configure(wetSetup, oversampling, upsamplingTaps, downsamplingTaps, couplingFilter,
-                       outputHighPass, {inputScale, firstStageDrive, outputScale});
-    kernels->computeBiases(wetSetup);
 }
 
 void TarvelDsp::clearSignalState()
@@ -198,8 +179,9 @@ void TarvelDsp::processChunk(PairRun& run, int start, int count, int glideOffset
     {
         DSP::ScopedFlushToZero flush;
         // The kernel looks back 32 inputs, not 33.
-        kernels->upsample(wetSetup, pair.upsamplerInput(), count, w.upsampled);
-        const WetPath::ShapeJob job{&wetSetup,
+        oversampler.upsample(*kernels, pair, count, w.upsampled);
+        const WetPath::ShapeJob job{&tubes.kernelSetup(),
+                                    oversampler.factor(),
                                     w.upsampled,
                                     pair.shapedOutput(),
                                     w.eqIn + glideOffset,
@@ -234,7 +216,7 @@ void TarvelDsp::processChunk(PairRun& run, int start, int count, int glideOffset
 
     {
         DSP::ScopedFlushToZero flush;
-        kernels->decimate(wetSetup, pair.decimatorInput(), count, w.decimated);
+        oversampler.decimate(*kernels, pair, count, w.decimated);
     }
     for (int lane = 0; lane < run.lanes; ++lane)
         if (mended[lane])
@@ -257,7 +239,7 @@ void TarvelDsp::process(int numSamples, const Sample* const* inputs, Sample* con
     if (channels == 0)
     {
         glide.advance(numSamples);
-        equaliser.skip(numSamples * oversampling);
+        equaliser.skip(numSamples * oversampler.factor());
         return;
     }
 

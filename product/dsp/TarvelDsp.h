@@ -4,7 +4,9 @@
 #include "ChannelPair.h"
 #include "EqualiserCascade.h"
 #include "OutputGlide.h"
+#include "Oversampler.h"
 #include "TarvelModel.h"
+#include "TubeStages.h"
 #include "WetPathKernels.h"
 
 #include <cstdint>
@@ -92,15 +94,14 @@ private:
 
     void applyDefaultParameters();
     void settle();
-    void configureWetPath();
     void clearSignalState();
     int numProcessedChannels() const;
 
-    int32_t oversampling = 0;
     int preparedChannels = 0;
     const WetPath::KernelSet* kernels = nullptr;
-    WetPath::Setup wetSetup;
+    Oversampler oversampler;
     EqualiserCascade equaliser;
+    TubeStages tubes;
     OutputGlide glide;
     ChannelPair pairs[maxChannels / 2];
     Workspace workspace;

@@ -33,8 +33,9 @@ enum class InstructionSet
     Avx512
 };
 
-// Coefficients that change only when the engine is prepared.
-struct Setup
+// The interpolator's and the decimator's taps, laid out by the Oversampler when the engine is
+// prepared.
+struct OversamplerSetup
 {
     int oversampling = 1;
     // Interpolation taps, pre-scaled by the chain's input gain. Per tap j: phases 0 and 1, then
@@ -44,6 +45,12 @@ struct Setup
     // the chain's output gain; quad q holds taps 2q and 2q + 1, each twice.
     alignas(64) double decimationQuads[maxDecimationQuads][4] = {};
     int decimationQuadCount = 0;
+};
+
+// The tube stages' scales, filters and curves, laid out by TubeStages when the engine is
+// prepared.
+struct TubeSetup
+{
     // Equaliser output (before the sections' gain, see Crossfade) to the first curve position.
     double firstStageScale = 0.0;
     // The coupling filter with its b0 pulled out: b1 / b0, a1, b2 / b0, a2. Its b0 and the
@@ -89,7 +96,7 @@ static inline bool stepCrossfade(Crossfade& fade)
 
 // The filter state of two channels, lane by lane, in the kernels' own scaling: each equaliser
 // section's state divided by its b0 (the sections run normalised), the coupling filter's scaled
-// like its output (see Setup).
+// like its output (see TubeSetup).
 struct PairState
 {
     alignas(16) double outgoing[numSections][2][2] = {}; // [section][s1, s2][lane]
@@ -100,7 +107,8 @@ struct PairState
 
 struct ShapeJob
 {
-    const Setup* setup;
+    const TubeSetup* tubes;
+    int oversampling;
     const double* upsampled; // count * oversampling pairs
     double* shaped;          // count * oversampling pairs
     const double* eqIn;      // the "EQIn" glide, per host sample
@@ -124,18 +132,20 @@ struct KernelSet
 {
     InstructionSet instructionSet;
     // input: inputHistory pairs of history, then `count` new pairs; writes count * factor pairs.
-    void (*upsample)(const Setup& setup, const double* input, int count, double* upsampled);
+    void (*upsample)(const OversamplerSetup& setup, const double* input, int count,
+                     double* upsampled);
     // The equaliser, the tube stages and the coupling and output filters. Returns whether the
     // outgoing cascade ran (a fade was running during the chunk).
     bool (*shape)(const ShapeJob& job);
     // history: the decimator's window (32 * factor + 1 pairs) followed by count * factor new
     // pairs; writes one pair per host sample.
-    void (*decimate)(const Setup& setup, const double* history, int count, double* decimated);
+    void (*decimate)(const OversamplerSetup& setup, const double* history, int count,
+                     double* decimated);
     // Writes lane 0 to `left` and lane 1 to `right` (unless it is null).
     void (*mixDouble)(const MixJob& job, double* left, double* right);
     void (*mixFloat)(const MixJob& job, float* left, float* right);
-    // Sets the setup's two biases from this kernel set's own rest outputs.
-    void (*computeBiases)(Setup& setup);
+    // Sets the two biases from this kernel set's own rest outputs.
+    void (*computeBiases)(TubeSetup& tubes);
 };
 
 const KernelSet& baselineKernels();

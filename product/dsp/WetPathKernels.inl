@@ -30,7 +30,7 @@ enum SectionCoefficient
 // Interpolator: per host sample, every phase of both lanes from the last 33 inputs. The quads
 // hold two phases of the two lanes each, so one broadcast input feeds every phase.
 
-KERNEL_INLINE Quad tapQuad(const Setup& setup, int tap, int half)
+KERNEL_INLINE Quad tapQuad(const OversamplerSetup& setup, int tap, int half)
 {
     return quadLoad(setup.upsamplingQuads[tap][half]);
 }
@@ -49,7 +49,8 @@ template <int Factor> inline void storePhases(double* out, Quad phases01, Quad p
 }
 
 // `newest` points at the pair of the host sample being interpolated.
-template <int Factor> inline void upsampleOne(const Setup& setup, const double* newest, double* out)
+template <int Factor>
+inline void upsampleOne(const OversamplerSetup& setup, const double* newest, double* out)
 {
     Quad p01 = quadZero(), p23 = quadZero();
 #pragma GCC unroll 33
@@ -68,7 +69,7 @@ template <int Factor> inline void upsampleOne(const Setup& setup, const double* 
 // multiply-add units busy. Each output still adds its taps in order 0 ... 32, starting from 0,
 // exactly as upsampleOne does.
 template <int Factor, int Block>
-KERNEL_INLINE void upsampleBlock(const Setup& setup, const double* newest, double* out)
+KERNEL_INLINE void upsampleBlock(const OversamplerSetup& setup, const double* newest, double* out)
 {
     Quad p01[Block], p23[Block];
 #pragma GCC unroll 8
@@ -98,7 +99,8 @@ KERNEL_INLINE void upsampleBlock(const Setup& setup, const double* newest, doubl
 // At four times oversampling an octo holds all four phases of both lanes: one multiply-add per
 // tap and host sample. Each lane adds its taps in the same order as the quad kernels.
 template <int Block>
-KERNEL_INLINE void upsampleOctoBlock(const Setup& setup, const double* newest, double* out)
+KERNEL_INLINE void upsampleOctoBlock(const OversamplerSetup& setup, const double* newest,
+                                     double* out)
 {
     Octo phases[Block];
 #pragma GCC unroll 8
@@ -124,7 +126,7 @@ KERNEL_INLINE void upsampleOctoBlock(const Setup& setup, const double* newest, d
 #endif
 
 template <int Factor>
-void upsampleWith(const Setup& setup, const double* input, int count, double* upsampled)
+void upsampleWith(const OversamplerSetup& setup, const double* input, int count, double* upsampled)
 {
     const double* newest = input + 2 * inputHistory;
     int i = 0;
@@ -144,7 +146,7 @@ void upsampleWith(const Setup& setup, const double* input, int count, double* up
         upsampleOne<Factor>(setup, newest + 2 * i, upsampled + 2 * Factor * i);
 }
 
-void upsample(const Setup& setup, const double* input, int count, double* upsampled)
+void upsample(const OversamplerSetup& setup, const double* input, int count, double* upsampled)
 {
     switch (setup.oversampling)
     {
@@ -167,14 +169,15 @@ void upsample(const Setup& setup, const double* input, int count, double* upsamp
 
 template <int Factor> constexpr int decimationQuads = 16 * Factor + 1;
 
-KERNEL_INLINE Quad decimationQuad(const Setup& setup, int q)
+KERNEL_INLINE Quad decimationQuad(const OversamplerSetup& setup, int q)
 {
     return quadLoad(setup.decimationQuads[q]);
 }
 
 // `window` points at the oldest pair of the output's window. Even and odd quads go to two
 // sums, so that consecutive multiply-adds do not wait for each other.
-template <int Factor> KERNEL_INLINE Pair decimateOne(const Setup& setup, const double* window)
+template <int Factor>
+KERNEL_INLINE Pair decimateOne(const OversamplerSetup& setup, const double* window)
 {
     Quad sum[2] = {quadZero(), quadZero()};
 #pragma GCC unroll 65
@@ -189,7 +192,7 @@ template <int Factor> KERNEL_INLINE Pair decimateOne(const Setup& setup, const d
 // is loaded once per block: loads, not multiply-adds, bound this filter. Each output adds its
 // quads exactly as decimateOne does.
 template <int Factor, int Block>
-KERNEL_INLINE void decimateBlock(const Setup& setup, const double* window, double* out)
+KERNEL_INLINE void decimateBlock(const OversamplerSetup& setup, const double* window, double* out)
 {
     constexpr int quads = decimationQuads<Factor>;
     constexpr int step = Factor / 2;
@@ -230,13 +233,14 @@ KERNEL_INLINE void decimateBlock(const Setup& setup, const double* window, doubl
 // in registers, as in decimateBlock. Each output sums its octos in order, from 0.
 constexpr int decimationOctos = maxDecimationQuads / 2;
 
-KERNEL_INLINE Octo decimationOcto(const Setup& setup, int o)
+KERNEL_INLINE Octo decimationOcto(const OversamplerSetup& setup, int o)
 {
     return octoLoad(setup.decimationQuads[2 * o]);
 }
 
 template <int Block>
-KERNEL_INLINE void decimateOctoBlock(const Setup& setup, const double* window, double* out)
+KERNEL_INLINE void decimateOctoBlock(const OversamplerSetup& setup, const double* window,
+                                     double* out)
 {
     Octo sum[Block], tap[Block]; // tap[j] is tap octo o - j
 #pragma GCC unroll 8
@@ -266,7 +270,8 @@ KERNEL_INLINE void decimateOctoBlock(const Setup& setup, const double* window, d
 #endif
 
 template <int Factor>
-void decimateWith(const Setup& setup, const double* history, int count, double* decimated)
+void decimateWith(const OversamplerSetup& setup, const double* history, int count,
+                  double* decimated)
 {
     int i = 0;
 #if defined(TARVEL_KERNELS_HAVE_OCTO)
@@ -286,7 +291,7 @@ void decimateWith(const Setup& setup, const double* history, int count, double* 
         pairStore(decimated + 2 * i, decimateOne<Factor>(setup, history + 2 * Factor * i));
 }
 
-void decimate(const Setup& setup, const double* history, int count, double* decimated)
+void decimate(const OversamplerSetup& setup, const double* history, int count, double* decimated)
 {
     switch (setup.oversampling)
     {
@@ -384,7 +389,7 @@ struct Stages
     Pair highPassFeedback;
 };
 
-KERNEL_INLINE Stages makeStages(const Setup& setup, double dryGain)
+KERNEL_INLINE Stages makeStages(const TubeSetup& setup, double dryGain)
 {
     Stages k;
     k.dryGain = splat(dryGain);
@@ -406,7 +411,7 @@ KERNEL_INLINE Pair clampToCurve(const Stages& k, Pair position)
     return lessOr(greaterOr(position, k.zero), k.lastPoint);
 }
 
-// The first curve's output (scaled, see Setup) at a curve position.
+// The first curve's output (scaled, see TubeSetup) at a curve position.
 KERNEL_INLINE Pair firstStage(const Stages& k, const TubeCurves& curves, Pair position)
 {
     return interpolate(curves.first, clampToCurve(k, position));
@@ -545,9 +550,9 @@ KERNEL_INLINE bool fadeRunning(const Crossfade& fade)
 
 template <int Factor> bool shapeWith(const ShapeJob& job)
 {
-    const Setup& setup = *job.setup;
+    const TubeSetup& tubes = *job.tubes;
     PairState& state = *job.state;
-    ShapeContext s{makeStages(setup, job.dryGain), setup.curves, *job.fade, {}, {}, {}, {}, {}};
+    ShapeContext s{makeStages(tubes, job.dryGain), tubes.curves, *job.fade, {}, {}, {}, {}, {}};
     loadCascade(s.incoming, s.fade.incoming);
     loadCascade(s.outgoing, s.fade.outgoing);
     s.incomingState = loadState(state.incoming);
@@ -584,7 +589,7 @@ template <int Factor> bool shapeWith(const ShapeJob& job)
 
 bool shape(const ShapeJob& job)
 {
-    switch (job.setup->oversampling)
+    switch (job.oversampling)
     {
     case 4:
         return shapeWith<4>(job);
@@ -613,7 +618,7 @@ template <typename Sample> void mix(const MixJob& job, Sample* left, Sample* rig
 
 // The first curve's output at rest and the third curve's output when the second stage idles,
 // by the same arithmetic as the chain, so that subtracting them leaves exactly 0 for silence.
-void computeBiases(Setup& setup)
+void computeBiases(TubeSetup& setup)
 {
     setup.triodeBias = 0.0;
     setup.pentodeBias = 0.0;

@@ -1,0 +1,61 @@
+#include "Oversampler.h"
+
+#include "OversamplingFilters.h"
+
+namespace QBK
+{
+
+namespace
+{
+using WetPath::maxDecimationQuads;
+using WetPath::maxFactor;
+using WetPath::OversamplerSetup;
+static_assert(Oversampling::tapsPerPhase == WetPath::upsamplingTaps);
+static_assert(Oversampling::maxDecimationTaps == WetPath::maxDecimationTaps);
+
+void layOutUpsampler(OversamplerSetup& setup,
+                     const double (&taps)[Oversampling::maxFactor][Oversampling::tapsPerPhase],
+                     double inputGain)
+{
+    for (int j = 0; j < WetPath::upsamplingTaps; ++j)
+        for (int phase = 0; phase < maxFactor; ++phase)
+        {
+            const double tap = phase < setup.oversampling ? taps[phase][j] * inputGain : 0.0;
+            double* quad = setup.upsamplingQuads[j][phase / 2];
+            quad[2 * (phase % 2)] = tap;
+            quad[2 * (phase % 2) + 1] = tap;
+        }
+}
+
+// The decimator meets its window oldest sample first: tap 0 takes the oldest sample, tap k >= 1
+// the k-th newest (the engine's decimation rule), so window position r holds tap
+// (r == 0 ? 0 : length - r). One zero tap pads the window to whole quads.
+void layOutDecimator(OversamplerSetup& setup, const double (&taps)[Oversampling::maxDecimationTaps],
+                     double outputGain)
+{
+    const int length = 32 * setup.oversampling + 1;
+    setup.decimationQuadCount = (length + 1) / 2;
+    for (int r = 0; r < 2 * maxDecimationQuads; ++r)
+    {
+        double tap = 0.0;
+        if (r < length)
+            tap = taps[r == 0 ? 0 : length - r] * outputGain;
+        double* quad = setup.decimationQuads[r / 2];
+        quad[2 * (r % 2)] = tap;
+        quad[2 * (r % 2) + 1] = tap;
+    }
+}
+} // namespace
+
+void Oversampler::prepare(double sampleRate, double inputGain, double outputGain)
+{
+    setup.oversampling = Oversampling::factorFor(sampleRate);
+    double upsamplingTaps[Oversampling::maxFactor][Oversampling::tapsPerPhase] = {};
+    double downsamplingTaps[Oversampling::maxDecimationTaps] = {};
+    Oversampling::designUpsampler(setup.oversampling, upsamplingTaps);
+    Oversampling::designDownsampler(setup.oversampling, downsamplingTaps);
+    layOutUpsampler(setup, upsamplingTaps, inputGain);
+    layOutDecimator(setup, downsamplingTaps, outputGain);
+}
+
+} // namespace QBK
