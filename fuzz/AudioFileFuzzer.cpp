@@ -1,8 +1,9 @@
 // Audio files from anywhere: whatever bytes the renderer is given as IN, JUCE's readers (WAV,
 // AIFF, FLAC, Ogg Vorbis) must open them or refuse them without a crash or a memory error, and
 // reading the samples a header claims must stay within what the bytes can hold. As in the
-// renderer, a WAV whose metadata chunk claims more than the file holds never reaches JUCE, and
+// renderer, a WAV or AIFF whose metadata claims more than the file holds never reaches JUCE, and
 // samples of a width the format cannot decode are never read.
+#include "AiffChunkCheck.h"
 #include "PcmSampleWidth.h"
 #include "RiffChunkCheck.h"
 
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 1 << 20)
         return 0;
     if (juce::MemoryInputStream check(data, size, false);
-        QBK::Render::overlongRiffChunk(check).isNotEmpty())
+        QBK::Render::overlongRiffChunk(check).isNotEmpty() ||
+        QBK::Render::damagedAiffChunk(check).isNotEmpty())
         return 0;
     for (auto* format : formats())
     {

@@ -147,7 +147,9 @@ void expectEquivalent(const Scenario& s, InstructionSet set, int length = 24000)
     // comparing an engine with itself. Float outputs may agree to the last bit: differences of
     // 1e-12 cross a float rounding boundary only by chance (on arm64 a whole scenario can miss).
     if constexpr (std::is_same_v<Sample, double>)
+    {
         EXPECT_GT(worst, 0.0) << s.name << ": the two engines are expected to round differently";
+    }
 }
 
 std::vector<InstructionSet> availableSets()

@@ -48,6 +48,11 @@ protected:
         juce::File(TARVEL_SOURCE_DIR)
             .getChildFile("fuzz/corpus/audio-file/aiff-frame-wider-than-reader-buffer.aiff")
             .copyFileTo(scratch.file("wide.aiff"));
+        // Ten "COMT" chunks of two bytes, each counting 65535 comments: JUCE's reader builds
+        // them all, and a few hundred such chunks kept it busy for minutes.
+        juce::File(TARVEL_SOURCE_DIR)
+            .getChildFile("fuzz/corpus/audio-file/aiff-comments-counted-past-chunk.aiff")
+            .copyFileTo(scratch.file("comments.aiff"));
     }
 
     std::vector<juce::String> expand(const std::vector<juce::String>& arguments) const
@@ -90,6 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"AiffSampleWidthUndecodable",
                 {"DIR/wide.aiff", "DIR/out.wav"},
                 {"damaged audio file", "30000-bit samples", "wide.aiff"}},
+        BadCase{"AiffCommentsCountedPastChunk",
+                {"DIR/comments.aiff", "DIR/out.wav"},
+                {"damaged AIFF file", "\"COMT\" chunk", "comments.aiff"}},
         BadCase{"SixChannels", {"DIR/six.wav", "DIR/out.wav"}, {"6 channels", "mono and stereo"}},
         BadCase{"RateTooLow", {"DIR/slow.wav", "DIR/out.wav"}, {"8000 Hz", "22050 to 384000"}},
         BadCase{"UnknownParameter",

@@ -171,6 +171,18 @@ void claim(juce::MemoryBlock& b, const char* name, uint32_t size, bool bigEndian
     FAIL() << "no chunk " << name;
 }
 
+// Markers and comments that fit their chunks, as recorders write them, still render.
+TEST(RenderReads, AiffWithAMarkerAndAComment)
+{
+    ScratchFolder scratch;
+    const juce::File in =
+        juce::File(TARVEL_SOURCE_DIR)
+            .getChildFile("fuzz/corpus/audio-file/aiff-with-marker-and-comment.aiff");
+    const auto run = runRenderer({in.getFullPathName(), scratch.file("out.wav").getFullPathName()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(readAudio(scratch.file("out.wav")).samples.getNumSamples(), 480);
+}
+
 class RenderSurvives : public ::testing::TestWithParam<Damage>
 {
 };

@@ -1,5 +1,6 @@
 #include "AudioInput.h"
 
+#include "AiffChunkCheck.h"
 #include "PcmSampleWidth.h"
 #include "RiffChunkCheck.h"
 #include "UsageError.h"
@@ -29,6 +30,9 @@ void checkReadable(const juce::File& file)
     if (const juce::String chunk = overlongRiffChunk(stream); chunk.isNotEmpty())
         reject("damaged WAV file: its \"" + chunk.trimEnd() +
                "\" chunk claims more bytes than the file holds: " + path);
+    if (const juce::String chunk = damagedAiffChunk(stream); chunk.isNotEmpty())
+        reject("damaged AIFF file: its \"" + chunk.trimEnd() +
+               "\" chunk claims more than the file holds: " + path);
 }
 
 // The format is told by the content, not the name, so .oga, upper-case and missing extensions
