@@ -53,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::unique_ptr<juce::AudioFormatReader> reader(format->createReaderFor(stream, true));
         if (reader == nullptr)
             continue;
-        // The renderer refuses more than two channels, and sample widths the format cannot
-        // decode, before it reads; any header must only open.
+        // The renderer refuses more than two channels, a negative length and sample widths the
+        // format cannot decode before it reads; any header must only open.
         if (reader->numChannels > 0 && reader->numChannels <= 8 && reader->sampleRate > 0.0 &&
-            QBK::Render::hasDecodableSampleWidth(*reader))
+            reader->lengthInSamples >= 0 && QBK::Render::hasDecodableSampleWidth(*reader))
             readSome(*reader);
     }
     return 0;

@@ -53,6 +53,11 @@ protected:
         juce::File(TARVEL_SOURCE_DIR)
             .getChildFile("fuzz/corpus/audio-file/aiff-comments-counted-past-chunk.aiff")
             .copyFileTo(scratch.file("comments.aiff"));
+        // An AIFF counting 2^31 frames and more: JUCE reads the count as negative and overruns
+        // the buffer it reads into.
+        juce::File(TARVEL_SOURCE_DIR)
+            .getChildFile("fuzz/corpus/audio-file/aiff-frame-count-past-2-pow-31.aiff")
+            .copyFileTo(scratch.file("negative.aiff"));
     }
 
     std::vector<juce::String> expand(const std::vector<juce::String>& arguments) const
@@ -98,6 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"AiffCommentsCountedPastChunk",
                 {"DIR/comments.aiff", "DIR/out.wav"},
                 {"damaged AIFF file", "\"COMT\" chunk", "comments.aiff"}},
+        BadCase{"AiffFrameCountNegative",
+                {"DIR/negative.aiff", "DIR/out.wav"},
+                {"damaged audio file", "negative number of samples", "negative.aiff"}},
         BadCase{"SixChannels", {"DIR/six.wav", "DIR/out.wav"}, {"6 channels", "mono and stereo"}},
         BadCase{"RateTooLow", {"DIR/slow.wav", "DIR/out.wav"}, {"8000 Hz", "22050 to 384000"}},
         BadCase{"UnknownParameter",

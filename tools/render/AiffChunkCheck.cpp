@@ -1,65 +1,48 @@
 #include "AiffChunkCheck.h"
 
-#include <cstring>
+#include "ChunkWalk.h"
 
 namespace QBK::Render
 {
 
 namespace
 {
-bool isTag(const char (&tag)[5], const char* expected)
-{
-    return std::memcmp(tag, expected, 4) == 0;
-}
-
-// The chunk's id as text, or its bytes in hex when they are not printable.
-juce::String nameOf(const char (&id)[5])
-{
-    for (int i = 0; i < 4; ++i)
-        if (id[i] < 0x20 || id[i] > 0x7e)
-            return "0x" + juce::String::toHexString(id, 4, 0).toUpperCase();
-    return juce::String(id, 4);
-}
-
 // A marker holds at least an id, a position and an empty even-padded name (8 bytes); a comment
 // at least a time stamp, a marker id and an empty text's length (8 bytes).
 constexpr juce::int64 smallestEntry = 8;
+
+bool countsMoreThanItHolds(const ChunkHeader& chunk, juce::InputStream& stream)
+{
+    if (!isTag(chunk.id, "MARK") && !isTag(chunk.id, "COMT"))
+        return false;
+    if (chunk.length < 2)
+        return true;
+    const auto count = static_cast<juce::uint16>(stream.readShortBigEndian());
+    return 2 + count * smallestEntry > static_cast<juce::int64>(chunk.length);
+}
 } // namespace
 
 juce::String damagedAiffChunk(juce::InputStream& stream)
 {
     const juce::int64 start = stream.getPosition();
     const juce::int64 total = stream.getTotalLength();
-    juce::String found;
-    char form[5] = {}, kind[5] = {};
+    char form[4] = {}, kind[4] = {};
+    bool isAiff = false;
     if (total >= 12 && stream.read(form, 4) == 4 && isTag(form, "FORM"))
     {
         stream.skipNextBytes(4);
-        if (stream.read(kind, 4) == 4 && (isTag(kind, "AIFF") || isTag(kind, "AIFC")))
-        {
-            juce::int64 position = start + 12;
-            while (position + 8 <= total && found.isEmpty())
-            {
-                char id[5] = {};
-                stream.setPosition(position);
-                if (stream.read(id, 4) != 4)
-                    break;
-                const auto length = static_cast<juce::uint32>(stream.readIntBigEndian());
-                const juce::int64 end = position + 8 + length;
-                const bool counted = isTag(id, "MARK") || isTag(id, "COMT");
-                if (end > total && !isTag(id, "SSND"))
-                    found = nameOf(id);
-                else if (counted &&
-                         (length < 2 || 2 + static_cast<juce::uint16>(stream.readShortBigEndian()) *
-                                                    smallestEntry >
-                                            static_cast<juce::int64>(length)))
-                    found = nameOf(id);
-                position = end + (length & 1);
-            }
-        }
+        isAiff = stream.read(kind, 4) == 4 && (isTag(kind, "AIFF") || isTag(kind, "AIFC"));
     }
     stream.setPosition(start);
-    return found;
+    if (!isAiff)
+        return {};
+    return firstDamagedChunk(stream, true,
+                             [total](const ChunkHeader& chunk, juce::InputStream& in)
+                             {
+                                 if (chunk.end > total)
+                                     return !isTag(chunk.id, "SSND");
+                                 return countsMoreThanItHolds(chunk, in);
+                             });
 }
 
 } // namespace QBK::Render

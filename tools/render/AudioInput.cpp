@@ -79,6 +79,10 @@ void checkLayout(const juce::File& file, const juce::AudioFormatReader& reader)
         reader.sampleRate > AudioInput::maxSampleRate)
         reject(path + " has a sample rate of " + juce::String(reader.sampleRate, 0) +
                " Hz; the supported rates are 22050 to 384000 Hz");
+    // No WAV or AIFF file can hold 2^31 frames or more; JUCE reads such a count as negative and
+    // then overruns the caller's buffer when asked for samples past it.
+    if (reader.lengthInSamples < 0)
+        reject("damaged audio file: its header claims a negative number of samples: " + path);
     if (!hasDecodableSampleWidth(reader))
         reject("damaged audio file: its header claims " +
                juce::String(static_cast<int>(reader.bitsPerSample)) +
