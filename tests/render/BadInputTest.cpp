@@ -37,27 +37,26 @@ protected:
         scratch.file("foreign.bin").replaceWithData(foreign.getData(), foreign.getSize());
         scratch.file("sub").createDirectory();
         // A damaged chunk that once made the XML reader loop for ever.
-        juce::File(TARVEL_SOURCE_DIR)
-            .getChildFile("fuzz/corpus/state/processing-instruction-in-open-element")
-            .copyFileTo(scratch.file("damaged.bin"));
+        copySeed("state/processing-instruction-in-open-element", "damaged.bin");
         // A WAV whose "smpl" chunk claims 486 MB: JUCE's reader would loop for minutes.
-        juce::File(TARVEL_SOURCE_DIR)
-            .getChildFile("fuzz/corpus/audio-file/smpl-chunk-longer-than-file.wav")
-            .copyFileTo(scratch.file("overlong.wav"));
+        copySeed("audio-file/smpl-chunk-longer-than-file.wav", "overlong.wav");
         // An AIFF claiming 30000-bit samples: JUCE's reader would never return from a read.
-        juce::File(TARVEL_SOURCE_DIR)
-            .getChildFile("fuzz/corpus/audio-file/aiff-frame-wider-than-reader-buffer.aiff")
-            .copyFileTo(scratch.file("wide.aiff"));
+        copySeed("audio-file/aiff-frame-wider-than-reader-buffer.aiff", "wide.aiff");
         // Ten "COMT" chunks of two bytes, each counting 65535 comments: JUCE's reader builds
         // them all, and a few hundred such chunks kept it busy for minutes.
-        juce::File(TARVEL_SOURCE_DIR)
-            .getChildFile("fuzz/corpus/audio-file/aiff-comments-counted-past-chunk.aiff")
-            .copyFileTo(scratch.file("comments.aiff"));
+        copySeed("audio-file/aiff-comments-counted-past-chunk.aiff", "comments.aiff");
         // An AIFF counting 2^31 frames and more: JUCE reads the count as negative and overruns
         // the buffer it reads into.
-        juce::File(TARVEL_SOURCE_DIR)
-            .getChildFile("fuzz/corpus/audio-file/aiff-frame-count-past-2-pow-31.aiff")
-            .copyFileTo(scratch.file("negative.aiff"));
+        copySeed("audio-file/aiff-frame-count-past-2-pow-31.aiff", "negative.aiff");
+    }
+
+    // A committed fuzz seed, copied into the test's folder under `name`.
+    void copySeed(const char* seed, const char* name)
+    {
+        ASSERT_TRUE(juce::File(TARVEL_SOURCE_DIR)
+                        .getChildFile(juce::String("fuzz/corpus/") + seed)
+                        .copyFileTo(scratch.file(name)))
+            << seed;
     }
 
     std::vector<juce::String> expand(const std::vector<juce::String>& arguments) const
