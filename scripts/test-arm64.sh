@@ -1,49 +1,85 @@
 #!/usr/bin/env bash
-# Cross-builds the engine's libraries and tests for arm64 and runs the tests under qemu-user.
-# Installs what it needs first (the arm64 architecture for apt, the cross compiler, qemu-user,
-# the arm64 GoogleTest); safe to run again. Build directory: build-arm64/ (TARVEL_ARM64_BUILD_DIR).
-# qemu timings mean nothing: this checks results only.
+# Cross-builds Tarvel for arm64 (scripts/build-arm64.sh, into build-arm64/) and runs its tests
+# under qemu-user. qemu timings mean nothing: this checks results only.
+#   scripts/test-arm64.sh             # the whole product (below)
+#   scripts/test-arm64.sh --engine    # the engine and its tests only: no JUCE build, minutes
+# The whole product:
+#   - ctest in build-arm64/: the engine's tests; the processor's (parameters, state, programs,
+#     settled start, no allocation or lock while playing); the settings file and menu; the
+#     renderer's; the VST3 and LV2 bundles loaded by JUCE's hosts inside an aarch64 test program
+#     (which renders through them and compares with the engine); the arm64 package, unpacked.
+#   - the aarch64 tarvel-render against this machine's: the same renders from both, at most
+#     -100 dB apart (tarvel-render-difference). The native build (build/, TARVEL_BUILD_DIR)
+#     provides this machine's renderer; it is built when missing.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVEL_ARM64_BUILD_DIR:-$root/build-arm64}"
+native_build="${TARVEL_BUILD_DIR:-$root/build}"
 jobs="${TARVEL_JOBS:-$(nproc)}"
+emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+scope=product
+case "${1:-}" in
+  --engine) scope=engine ;;
+  --product | "") ;;
+  *)
+    echo "usage: scripts/test-arm64.sh [--engine | --product]" >&2
+    exit 2
+    ;;
+esac
 
-install_dependencies() {
-  local packages=(g++-aarch64-linux-gnu qemu-user cmake ninja-build ccache libeigen3-dev
-    libgtest-dev:arm64)
-  local missing=()
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  export DEBIAN_FRONTEND=noninteractive
-  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    $SUDO dpkg --add-architecture arm64
-  fi
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-}
+engine_tests=(tarvel-dsp-tests)
+product_tests=(tarvel-plugin-tests tarvel-allocation-tests tarvel-settings-tests
+  tarvel-render-tests tarvel-host-tests)
 
-install_dependencies
-
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-export CCACHE_BASEDIR="$root"
-export CCACHE_COMPILERCHECK=content
-export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/Aarch64LinuxGnu.cmake" \
-    -DTARVEL_BUILD_PLUGIN=OFF -DTARVEL_BUILD_BENCH=OFF -DTARVEL_BUILD_TESTS=ON
+if [ "$scope" = engine ]; then
+  "$root/scripts/build-arm64.sh" --engine qbk_dsp tarvel_dsp "${engine_tests[@]}"
+else
+  "$root/scripts/build-arm64.sh" Tarvel_VST3 Tarvel_LV2 Tarvel_Standalone tarvel-render \
+    "${engine_tests[@]}" "${product_tests[@]}"
 fi
-cmake --build "$build" -j "$jobs" --target qbk_dsp tarvel_dsp tarvel-dsp-tests
 
 tests="$build/tests/tarvel-dsp-tests"
 echo "tarvel-dsp-tests: $(readelf -h "$tests" | sed -n 's/^ *Machine: *//p'), run under" \
   "$(qemu-aarch64 --version | head -n 1) on $(uname -m)"
 # The engine reports what it runs on from inside the emulated process.
-qemu-aarch64 -L /usr/aarch64-linux-gnu "$tests" --gtest_filter='Platform.*' | grep '\[ platform \]'
+"${emulator[@]}" "$tests" --gtest_filter='Platform.*' | grep '\[ platform \]'
+
+if [ "$scope" = engine ]; then
+  # The folder may hold a product build, whose other tests this run did not build.
+  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1800 -L engine)
+  exit 0
+fi
+
 (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1800)
+
+# The same renders on both machines. Both renderers run the plug-in's processor; x86-64 picks its
+# widest kernels, arm64 runs NEON, so the outputs may differ by rounding only.
+if [ ! -f "$native_build/CMakeCache.txt" ]; then
+  "$root/scripts/build.sh"
+else
+  cmake --build "$native_build" -j "$jobs" --target tarvel-render tarvel-render-difference
+fi
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/tarvel-arm64-render.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+# One render per line: a name, then the options, separated by ';'.
+cases=(
+  "master;--preset;Master"
+  "controls-96k-double;--rate;96000;--double;--block;64;--set;LowFreq=300 CPS;--set;LowBoost=6;--set;MidFreq=3000 CPS;--set;MidCut=4;--set;HiBoost=8;--set;Pow=-3.0"
+  "sizzle-192k;--rate;192000;--block;1000;--preset;Sizzle"
+  "eq-off-44k;--rate;44100;--set;EQIn=Off;--set;Pow=2.0"
+)
+failed=0
+for entry in "${cases[@]}"; do
+  IFS=';' read -r -a options <<< "$entry"
+  name="${options[0]}"
+  options=("${options[@]:1}")
+  "$native_build/tools/render/tarvel-render" --quiet --test-signal --bits 32 "${options[@]}" \
+    "$scratch/$name-$(uname -m).wav"
+  "${emulator[@]}" "$build/tools/render/tarvel-render" --quiet --test-signal --bits 32 \
+    "${options[@]}" "$scratch/$name-aarch64.wav"
+  echo -n "tarvel-render $name, aarch64 against $(uname -m): "
+  "$native_build/tests/render/tarvel-render-difference" "$scratch/$name-$(uname -m).wav" \
+    "$scratch/$name-aarch64.wav" -100 || failed=1
+done
+exit "$failed"

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# package-test.sh BUILD_DIR HOST_TESTS VERSION
+# package-test.sh BUILD_DIR HOST_TESTS VERSION ARCH MACHINE [EMULATOR...]
 # Packs the built tree with CPack (no compiling: the build is done when the tests run), unpacks
-# the .deb with dpkg -x into a scratch root and checks it the way a user would meet it.
+# the .deb with dpkg -x into a scratch root and checks it the way a user would meet it. ARCH is
+# the package's Debian architecture, MACHINE the processor its binaries are for (the VST3
+# bundle's folder); a cross build's programs run under EMULATOR.
 set -euo pipefail
 build="$1"
 host_tests="$2"
 version="$3"
+arch="$4"
+machine="$5"
+run=("${@:6}")
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/tarvel-package-test.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
@@ -15,7 +20,6 @@ fail() {
   failures=$((failures + 1))
 }
 
-arch="$(dpkg --print-architecture)"
 # gzip instead of the package's xz: the same contents and control data, 30 s less on two cores.
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/cpack" -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip \
   > "$scratch/cpack.log" 2>&1 ||
@@ -40,7 +44,6 @@ root="$scratch/root"
 dpkg -x "$deb" "$root"
 
 # Every file a user should get, and nothing outside the folders the package may use.
-machine="$(uname -m)"
 expected=(
   usr/bin/tarvel
   usr/bin/tarvel-render
@@ -70,7 +73,7 @@ if find "$root" -name '*.so' -perm /111 | grep -q .; then
 fi
 
 # The programs run from the unpacked tree, and the documents are what they claim to be.
-render_version="$("$root/usr/bin/tarvel-render" --version)" || fail "tarvel-render --version failed"
+render_version="$("${run[@]}" "$root/usr/bin/tarvel-render" --version)" || fail "tarvel-render --version failed"
 [[ "$render_version" == "tarvel-render $version "* ]] ||
   fail "tarvel-render --version printed '$render_version'"
 zcat "$root/usr/share/man/man1/tarvel-render.1.gz" | grep -q "^\.TH TARVEL-RENDER 1 .*Tarvel $version" ||
@@ -96,7 +99,7 @@ if [ -d /usr/lib/lv2/Tarvel.lv2 ]; then
 fi
 TARVEL_TEST_VST3_BUNDLE="$root/usr/lib/vst3/Tarvel.vst3" \
 TARVEL_TEST_LV2_FOLDER="$root/usr/lib/lv2" \
-  "$host_tests" --gtest_brief=1 \
+  "${run[@]}" "$host_tests" --gtest_brief=1 \
   --gtest_filter='Formats/HostedPluginTest.ExposesTheEightParameters*:Formats/HostedPluginTest.ProcessedAudioEquals*' ||
   fail "the unpacked bundles do not load and play through JUCE's hosts"
 

@@ -201,18 +201,19 @@ TEST(RenderInterrupted, leavesExistingOutputAlone)
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_EQ(out.loadFileAsString(), "an earlier render");
 
-    const std::string binary = TARVEL_RENDER_BINARY;
-    const std::string input = scratch.file("long.wav").getFullPathName().toStdString();
-    const std::string output = out.getFullPathName().toStdString();
-    std::vector<char*> argv{const_cast<char*>(binary.c_str()),
-                            const_cast<char*>("--double"),
-                            const_cast<char*>("--block"),
-                            const_cast<char*>("16"),
-                            const_cast<char*>(input.c_str()),
-                            const_cast<char*>(output.c_str()),
-                            nullptr};
+    std::vector<std::string> command;
+    for (const auto& word : rendererCommand())
+        command.push_back(word.toStdString());
+    for (const char* argument : {"--double", "--block", "16"})
+        command.emplace_back(argument);
+    command.push_back(scratch.file("long.wav").getFullPathName().toStdString());
+    command.push_back(out.getFullPathName().toStdString());
+    std::vector<char*> argv;
+    for (auto& word : command)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    ASSERT_EQ(posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
 
     // Wait until the render is writing its temporary file, then interrupt it.
     const auto isTemporary = [](const juce::String& name) { return name.startsWith(".out_temp"); };

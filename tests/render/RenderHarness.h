@@ -19,10 +19,20 @@ struct RunResult
     std::string output; // stdout and stderr together
 };
 
+// The command that starts tarvel-render. A cross build's tests run under an emulator, and start
+// the renderer through the same one: the system would not run the other machine's program.
+inline juce::StringArray rendererCommand()
+{
+    auto command = juce::StringArray::fromTokens(TARVEL_RENDER_LAUNCHER, false);
+    command.removeEmptyStrings();
+    command.add(TARVEL_RENDER_BINARY);
+    return command;
+}
+
 // Runs tarvel-render with the arguments and waits for it.
 inline RunResult runRenderer(const std::vector<juce::String>& arguments)
 {
-    juce::StringArray command{TARVEL_RENDER_BINARY};
+    juce::StringArray command = rendererCommand();
     for (const auto& argument : arguments)
         command.add(argument);
     juce::ChildProcess process;

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Cross-builds Tarvel for arm64 (aarch64) into build-arm64/ (TARVEL_ARM64_BUILD_DIR) with Debian's
+# cross compiler and the arm64 libraries that multiarch installs beside the amd64 ones.
+#   scripts/build-arm64.sh                 # the product: VST3, LV2, Standalone, tarvel-render
+#   scripts/build-arm64.sh TARGET...       # only these targets (tests, benchmarks, ...)
+#   scripts/build-arm64.sh --engine TARGET...  # the engine alone: no JUCE, fewer packages
+# Installs what it lacks first. apt is asked with -s before anything is installed; if it would
+# remove any package (an arm64 -dev package in conflict with an amd64 one JUCE needs), the script
+# stops and names them instead. The product build checks that every binary it made is aarch64.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TARVEL_ARM64_BUILD_DIR:-$root/build-arm64}"
+native_build="${TARVEL_BUILD_DIR:-$root/build}"
+jobs="${TARVEL_JOBS:-$(nproc)}"
+
+engine_only=0
+if [ "${1:-}" = "--engine" ]; then
+  engine_only=1
+  shift
+fi
+product_targets=(Tarvel_VST3 Tarvel_LV2 Tarvel_Standalone tarvel-render)
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  if [ "$engine_only" -eq 1 ]; then
+    targets=(qbk_dsp tarvel_dsp)
+  else
+    targets=("${product_targets[@]}")
+  fi
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo > /dev/null; then
+    SUDO="missing"
+  else
+    SUDO="sudo"
+  fi
+fi
+
+# The engine needs the cross compiler, qemu-user (tests and test discovery run under it) and the
+# arm64 test libraries; the product adds the arm64 -dev packages of every library JUCE's modules
+# and our codecs link or include.
+engine_packages=(g++-aarch64-linux-gnu qemu-user cmake ninja-build ccache pkg-config dpkg-dev
+  libeigen3-dev libgtest-dev:arm64 libbenchmark-dev:arm64)
+product_packages=(juce-modules-source libasound2-dev:arm64 libfreetype-dev:arm64 libfontconfig-dev:arm64
+  libx11-dev:arm64 libxext-dev:arm64 libxinerama-dev:arm64 libxrandr-dev:arm64
+  libxcursor-dev:arm64 libflac-dev:arm64 libvorbis-dev:arm64 libogg-dev:arm64
+  libpng-dev:arm64 libjpeg-dev:arm64)
+
+install_dependencies() {
+  local packages=("${engine_packages[@]}")
+  [ "$engine_only" -eq 1 ] || packages+=("${product_packages[@]}")
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$SUDO" = missing ]; then
+    echo "build-arm64: missing packages and no sudo; as root, run scripts/build-arm64.sh once" >&2
+    echo "  (it adds arm64 to dpkg's architectures and installs: ${missing[*]})" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    $SUDO dpkg --add-architecture arm64
+  fi
+  $SUDO apt-get update -q
+  # Multiarch -dev packages must be the same version as their amd64 twins; when they cannot be,
+  # apt resolves the conflict by removing the amd64 one, which would take JUCE with it.
+  local plan removals
+  plan="$(apt-get -s install --no-install-recommends "${missing[@]}")"
+  removals="$(sed -n 's/^Remv \([^ ]*\).*/\1/p' <<< "$plan")"
+  if [ -n "$removals" ]; then
+    echo "build-arm64: installing ${missing[*]} would remove:" >&2
+    sed 's/^/  /' <<< "$removals" >&2
+    echo "Nothing was installed. Bring the amd64 packages up to the arm64 versions first" \
+      "(apt-get upgrade), then run this again." >&2
+    exit 1
+  fi
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+configure() {
+  local cache="$build/CMakeCache.txt" plugin=ON
+  if [ "$engine_only" -eq 1 ]; then
+    plugin=OFF
+    # A product folder builds the engine as well; it stays a product folder.
+    grep -qs "^TARVEL_BUILD_PLUGIN:BOOL=ON$" "$cache" && plugin=ON
+  fi
+  if grep -qs "^TARVEL_BUILD_PLUGIN:BOOL=$plugin$" "$cache" &&
+    grep -qs "^TARVEL_BUILD_BENCH:BOOL=ON$" "$cache"; then
+    return 0
+  fi
+  local options=(-DTARVEL_BUILD_PLUGIN="$plugin" -DTARVEL_BUILD_TESTS=ON -DTARVEL_BUILD_BENCH=ON)
+  # The pictures do not depend on the machine they are drawn for: take the native build's when it
+  # has drawn them, otherwise the arm64 generator draws them under qemu.
+  local artwork="$native_build/resources/artwork"
+  if [ "$plugin" = ON ] && [ -f "$artwork/tarvel.png" ]; then
+    options+=(-DTARVEL_PREBUILT_ARTWORK="$artwork")
+  fi
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/Aarch64LinuxGnu.cmake" "${options[@]}"
+}
+
+# Every product binary is an aarch64 ELF file.
+check_binaries() {
+  local binaries=(
+    "$build/product/plugin/Tarvel_artefacts/Release/VST3/Tarvel.vst3/Contents/aarch64-linux/Tarvel.so"
+    "$build/product/plugin/Tarvel_artefacts/Release/LV2/Tarvel.lv2/libTarvel.so"
+    "$build/product/plugin/Tarvel_artefacts/Release/Standalone/Tarvel"
+    "$build/tools/render/tarvel-render")
+  local failed=0 machine
+  for binary in "${binaries[@]}"; do
+    if [ ! -f "$binary" ]; then
+      echo "build-arm64: missing ${binary#"$build"/}" >&2
+      failed=1
+      continue
+    fi
+    machine="$(readelf -h "$binary" | sed -n 's/^ *Machine: *//p')"
+    echo "${binary#"$build"/}: $(file -b "$binary" | cut -d, -f1-2)"
+    if [ "$machine" != AArch64 ]; then
+      echo "build-arm64: ${binary#"$build"/} is for '$machine', not AArch64" >&2
+      failed=1
+    fi
+  done
+  return "$failed"
+}
+
+install_dependencies
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_BASEDIR="$root"
+export CCACHE_COMPILERCHECK=content
+export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+
+configure
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+
+for target in "${targets[@]}"; do
+  if [[ " ${product_targets[*]} " == *" $target "* ]]; then
+    check_binaries
+    break
+  fi
+done
