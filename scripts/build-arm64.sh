@@ -4,14 +4,14 @@
 #   scripts/build-arm64.sh                 # the product: VST3, LV2, Standalone, tarvel-render
 #   scripts/build-arm64.sh TARGET...       # only these targets (tests, benchmarks, ...)
 #   scripts/build-arm64.sh --engine TARGET...  # the engine alone: no JUCE, fewer packages
-# Installs what it lacks first. apt is asked with -s before anything is installed; if it would
-# remove any package (an arm64 -dev package in conflict with an amd64 one JUCE needs), the script
-# stops and names them instead. The product build checks that every binary it made is aarch64.
+# Installs what it lacks first (scripts/lib/packages.sh: never a plan that removes a package).
+# The product build checks that every binary it made is aarch64.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVEL_ARM64_BUILD_DIR:-$root/build-arm64}"
 native_build="${TARVEL_BUILD_DIR:-$root/build}"
 jobs="${TARVEL_JOBS:-$(nproc)}"
+source "$root/scripts/lib/packages.sh"
 
 engine_only=0
 if [ "${1:-}" = "--engine" ]; then
@@ -28,56 +28,32 @@ if [ ${#targets[@]} -eq 0 ]; then
   fi
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo > /dev/null; then
-    SUDO="missing"
-  else
-    SUDO="sudo"
-  fi
-fi
-
 # The engine needs the cross compiler, qemu-user (tests and test discovery run under it) and the
-# arm64 test libraries; the product adds the arm64 -dev packages of every library JUCE's modules
-# and our codecs link or include.
-engine_packages=(g++-aarch64-linux-gnu qemu-user cmake ninja-build ccache pkg-config dpkg-dev
+# arm64 test and benchmark libraries; the product adds the arm64 -dev packages of every library
+# JUCE's modules and our codecs link or include. Multiarch -dev packages install beside their
+# amd64 twins only at the same version; where they cannot, apt would remove the amd64 one (and
+# JUCE with it): install_packages refuses such a plan and names the packages.
+engine_packages=(g++-aarch64-linux-gnu qemu-user cmake ninja-build ccache pkg-config dpkg-dev file
   libeigen3-dev libgtest-dev:arm64 libbenchmark-dev:arm64)
-product_packages=(juce-modules-source libasound2-dev:arm64 libfreetype-dev:arm64 libfontconfig-dev:arm64
-  libx11-dev:arm64 libxext-dev:arm64 libxinerama-dev:arm64 libxrandr-dev:arm64
-  libxcursor-dev:arm64 libflac-dev:arm64 libvorbis-dev:arm64 libogg-dev:arm64
-  libpng-dev:arm64 libjpeg-dev:arm64)
+product_packages=(juce-modules-source libasound2-dev:arm64 libfreetype-dev:arm64
+  libfontconfig-dev:arm64 libx11-dev:arm64 libxext-dev:arm64 libxinerama-dev:arm64
+  libxrandr-dev:arm64 libxcursor-dev:arm64 libflac-dev:arm64 libvorbis-dev:arm64
+  libogg-dev:arm64 libpng-dev:arm64 libjpeg-dev:arm64)
 
 install_dependencies() {
   local packages=("${engine_packages[@]}")
   [ "$engine_only" -eq 1 ] || packages+=("${product_packages[@]}")
-  local missing=()
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  if [ "$SUDO" = missing ]; then
-    echo "build-arm64: missing packages and no sudo; as root, run scripts/build-arm64.sh once" >&2
-    echo "  (it adds arm64 to dpkg's architectures and installs: ${missing[*]})" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    $SUDO dpkg --add-architecture arm64
+    local as_root
+    if ! as_root="$(root_command)"; then
+      echo "build-arm64: apt needs arm64 as a foreign architecture; as root, run:" \
+        "dpkg --add-architecture arm64   then run this script again" >&2
+      exit 1
+    fi
+    echo "build-arm64: adding arm64 to dpkg's architectures" >&2
+    $as_root dpkg --add-architecture arm64
   fi
-  $SUDO apt-get update -q
-  # Multiarch -dev packages must be the same version as their amd64 twins; when they cannot be,
-  # apt resolves the conflict by removing the amd64 one, which would take JUCE with it.
-  local plan removals
-  plan="$(apt-get -s install --no-install-recommends "${missing[@]}")"
-  removals="$(sed -n 's/^Remv \([^ ]*\).*/\1/p' <<< "$plan")"
-  if [ -n "$removals" ]; then
-    echo "build-arm64: installing ${missing[*]} would remove:" >&2
-    sed 's/^/  /' <<< "$removals" >&2
-    echo "Nothing was installed. Bring the amd64 packages up to the arm64 versions first" \
-      "(apt-get upgrade), then run this again." >&2
-    exit 1
-  fi
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+  install_packages build-arm64 "${packages[@]}"
 }
 
 configure() {
@@ -88,10 +64,14 @@ configure() {
     grep -qs "^TARVEL_BUILD_PLUGIN:BOOL=ON$" "$cache" && plugin=ON
   fi
   if grep -qs "^TARVEL_BUILD_PLUGIN:BOOL=$plugin$" "$cache" &&
-    grep -qs "^TARVEL_BUILD_BENCH:BOOL=ON$" "$cache"; then
+    grep -qs "^TARVEL_BUILD_BENCH:BOOL=ON$" "$cache" &&
+    grep -qs "^CMAKE_SKIP_INSTALL_ALL_DEPENDENCY:BOOL=ON$" "$cache"; then
     return 0
   fi
-  local options=(-DTARVEL_BUILD_PLUGIN="$plugin" -DTARVEL_BUILD_TESTS=ON -DTARVEL_BUILD_BENCH=ON)
+  # The package (scripts/package.sh --arm64) takes the product targets this script built; CPack
+  # would otherwise build every test and benchmark program first.
+  local options=(-DTARVEL_BUILD_PLUGIN="$plugin" -DTARVEL_BUILD_TESTS=ON -DTARVEL_BUILD_BENCH=ON
+    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY:BOOL=ON)
   # The pictures do not depend on the machine they are drawn for: take the native build's when it
   # has drawn them, otherwise the arm64 generator draws them under qemu.
   local artwork="$native_build/resources/artwork"

@@ -4,12 +4,26 @@
 # then prints the package's path. With lintian installed, the package is checked and any error
 # fails the script (docs/packaging.md explains the warnings that remain).
 #   sudo apt install ./build/packages/tarvel_<version>_<arch>.deb
+# With --arm64, the package for 64-bit ARM boards instead, from the cross build
+# (scripts/build-arm64.sh): build-arm64/packages/tarvel_<version>_arm64.deb
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${TARVEL_BUILD_DIR:-$root/build}"
 
 # Build output goes to stderr: stdout is the package's path alone.
-"$root/scripts/build.sh" >&2
+case "${1:-}" in
+  --arm64)
+    build="${TARVEL_ARM64_BUILD_DIR:-$root/build-arm64}"
+    "$root/scripts/build-arm64.sh" >&2
+    ;;
+  "")
+    build="${TARVEL_BUILD_DIR:-$root/build}"
+    "$root/scripts/build.sh" >&2
+    ;;
+  *)
+    echo "usage: scripts/package.sh [--arm64]" >&2
+    exit 2
+    ;;
+esac
 
 config="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")"
 if [ "$config" != Release ]; then

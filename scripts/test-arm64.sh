@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Cross-builds Tarvel for arm64 (scripts/build-arm64.sh, into build-arm64/) and runs its tests
 # under qemu-user. qemu timings mean nothing: this checks results only.
-#   scripts/test-arm64.sh             # the whole product (below)
-#   scripts/test-arm64.sh --engine    # the engine and its tests only: no JUCE build, minutes
-# The whole product:
-#   - ctest in build-arm64/: the engine's tests; the processor's (parameters, state, programs,
-#     settled start, no allocation or lock while playing); the settings file and menu; the
-#     renderer's; the VST3 and LV2 bundles loaded by JUCE's hosts inside an aarch64 test program
-#     (which renders through them and compares with the engine); the arm64 package, unpacked.
-#   - the aarch64 tarvel-render against this machine's: the same renders from both, at most
-#     -100 dB apart (tarvel-render-difference). The native build (build/, TARVEL_BUILD_DIR)
-#     provides this machine's renderer; it is built when missing.
+#   scripts/test-arm64.sh               # the whole product
+#   scripts/test-arm64.sh --processor   # no plug-in formats, hosts or package (what CI runs)
+#   scripts/test-arm64.sh --engine      # the engine and its tests only: no JUCE
+# The engine: its tests (the NEON kernels against the reference engine). The processor adds the
+# plug-in's processor tests (parameters, state, programs, settled start, no allocation or lock
+# while playing), the settings file and menu, the renderer's tests, and the aarch64 tarvel-render
+# against this machine's: the same renders from both, at most -100 dB apart
+# (tarvel-render-difference; the native build, build/ or TARVEL_BUILD_DIR, provides this
+# machine's renderer and is built when missing). The whole product adds the VST3 and LV2 bundles
+# loaded by JUCE's hosts inside an aarch64 test program, which renders through them and compares
+# with the engine, and the arm64 package, unpacked and checked (tests/package).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVEL_ARM64_BUILD_DIR:-$root/build-arm64}"
@@ -21,23 +22,27 @@ emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 scope=product
 case "${1:-}" in
   --engine) scope=engine ;;
+  --processor) scope=processor ;;
   --product | "") ;;
   *)
-    echo "usage: scripts/test-arm64.sh [--engine | --product]" >&2
+    echo "usage: scripts/test-arm64.sh [--engine | --processor | --product]" >&2
     exit 2
     ;;
 esac
 
 engine_tests=(tarvel-dsp-tests)
-product_tests=(tarvel-plugin-tests tarvel-allocation-tests tarvel-settings-tests
-  tarvel-render-tests tarvel-host-tests)
+processor_targets=(tarvel-render tarvel-plugin-tests tarvel-allocation-tests
+  tarvel-settings-tests tarvel-render-tests)
+product_targets=(Tarvel_VST3 Tarvel_LV2 Tarvel_Standalone tarvel-host-tests)
 
-if [ "$scope" = engine ]; then
-  "$root/scripts/build-arm64.sh" --engine qbk_dsp tarvel_dsp "${engine_tests[@]}"
-else
-  "$root/scripts/build-arm64.sh" Tarvel_VST3 Tarvel_LV2 Tarvel_Standalone tarvel-render \
-    "${engine_tests[@]}" "${product_tests[@]}"
-fi
+case "$scope" in
+  engine) "$root/scripts/build-arm64.sh" --engine qbk_dsp tarvel_dsp "${engine_tests[@]}" ;;
+  processor) "$root/scripts/build-arm64.sh" "${engine_tests[@]}" "${processor_targets[@]}" ;;
+  product)
+    "$root/scripts/build-arm64.sh" "${engine_tests[@]}" "${processor_targets[@]}" \
+      "${product_targets[@]}"
+    ;;
+esac
 
 tests="$build/tests/tarvel-dsp-tests"
 echo "tarvel-dsp-tests: $(readelf -h "$tests" | sed -n 's/^ *Machine: *//p'), run under" \
@@ -45,13 +50,17 @@ echo "tarvel-dsp-tests: $(readelf -h "$tests" | sed -n 's/^ *Machine: *//p'), ru
 # The engine reports what it runs on from inside the emulated process.
 "${emulator[@]}" "$tests" --gtest_filter='Platform.*' | grep '\[ platform \]'
 
-if [ "$scope" = engine ]; then
-  # The folder may hold a product build, whose other tests this run did not build.
-  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1800 -L engine)
-  exit 0
-fi
-
-(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1800)
+# The folder may hold a product build whose other programs this run did not build: their tests
+# are left out by their labels.
+case "$scope" in
+  engine) (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1800 -L engine) ;;
+  processor)
+    (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1800 \
+      -E '_NOT_BUILT$' -LE '^(hosts|package)$')
+    ;;
+  product) (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1800) ;;
+esac
+[ "$scope" = engine ] && exit 0
 
 # The same renders on both machines. Both renderers run the plug-in's processor; x86-64 picks its
 # widest kernels, arm64 runs NEON, so the outputs may differ by rounding only.
