@@ -12,3 +12,9 @@ if(TARGET Tarvel_LV2)
         COMMENT "Correcting the generated LV2 Turtle"
         VERBATIM)
 endif()
+
+# A cross build runs JUCE's Turtle writer under the emulator, where it does not exit on its own.
+if(CMAKE_CROSSCOMPILING AND TARGET juce_lv2_helper)
+    set_target_properties(juce_lv2_helper PROPERTIES CROSSCOMPILING_EMULATOR
+        "${CMAKE_CURRENT_LIST_DIR}/Lv2HelperUnderEmulator.sh;${CMAKE_CROSSCOMPILING_EMULATOR}")
+endif()

@@ -2,16 +2,17 @@
 # Cross-builds Tarvel for arm64 (scripts/build-arm64.sh, into build-arm64/) and runs its tests
 # under qemu-user. qemu timings mean nothing: this checks results only.
 #   scripts/test-arm64.sh               # the whole product
-#   scripts/test-arm64.sh --processor   # no plug-in formats, hosts or package (what CI runs)
+#   scripts/test-arm64.sh --processor   # no plug-in formats, hosts or package
+#   scripts/test-arm64.sh --renderer    # the engine's tests and the renderer's output (CI)
 #   scripts/test-arm64.sh --engine      # the engine and its tests only: no JUCE
-# The engine: its tests (the NEON kernels against the reference engine). The processor adds the
-# plug-in's processor tests (parameters, state, programs, settled start, no allocation or lock
-# while playing), the settings file and menu, the renderer's tests, and the aarch64 tarvel-render
-# against this machine's: the same renders from both, at most -100 dB apart
-# (tarvel-render-difference; the native build, build/ or TARVEL_BUILD_DIR, provides this
-# machine's renderer and is built when missing). The whole product adds the VST3 and LV2 bundles
-# loaded by JUCE's hosts inside an aarch64 test program, which renders through them and compares
-# with the engine, and the arm64 package, unpacked and checked (tests/package).
+# Each level adds to the one below it. The engine: its tests (the NEON kernels against the
+# reference engine). The renderer: the aarch64 tarvel-render against this machine's, the same
+# renders from both at most -100 dB apart (tarvel-render-difference; the native build, build/ or
+# TARVEL_BUILD_DIR, provides this machine's renderer and is built when missing). The processor:
+# the plug-in's processor tests (parameters, state, programs, settled start, no allocation or
+# lock while playing), the settings file and menu, the renderer's tests. The whole product: the
+# VST3 and LV2 bundles loaded by JUCE's hosts inside an aarch64 test program, which renders
+# through them and compares with the engine, and the arm64 package, unpacked and checked.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVEL_ARM64_BUILD_DIR:-$root/build-arm64}"
@@ -22,25 +23,31 @@ emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 scope=product
 case "${1:-}" in
   --engine) scope=engine ;;
+  --renderer) scope=renderer ;;
   --processor) scope=processor ;;
   --product | "") ;;
   *)
-    echo "usage: scripts/test-arm64.sh [--engine | --processor | --product]" >&2
+    echo "usage: scripts/test-arm64.sh [--engine | --renderer | --processor | --product]" >&2
     exit 2
     ;;
 esac
 
 engine_tests=(tarvel-dsp-tests)
-processor_targets=(tarvel-render tarvel-plugin-tests tarvel-allocation-tests
-  tarvel-settings-tests tarvel-render-tests)
+renderer_targets=(tarvel-render)
+processor_targets=(tarvel-plugin-tests tarvel-allocation-tests tarvel-settings-tests
+  tarvel-render-tests)
 product_targets=(Tarvel_VST3 Tarvel_LV2 Tarvel_Standalone tarvel-host-tests)
 
 case "$scope" in
   engine) "$root/scripts/build-arm64.sh" --engine qbk_dsp tarvel_dsp "${engine_tests[@]}" ;;
-  processor) "$root/scripts/build-arm64.sh" "${engine_tests[@]}" "${processor_targets[@]}" ;;
+  renderer) "$root/scripts/build-arm64.sh" "${engine_tests[@]}" "${renderer_targets[@]}" ;;
+  processor)
+    "$root/scripts/build-arm64.sh" "${engine_tests[@]}" "${renderer_targets[@]}" \
+      "${processor_targets[@]}"
+    ;;
   product)
-    "$root/scripts/build-arm64.sh" "${engine_tests[@]}" "${processor_targets[@]}" \
-      "${product_targets[@]}"
+    "$root/scripts/build-arm64.sh" "${engine_tests[@]}" "${renderer_targets[@]}" \
+      "${processor_targets[@]}" "${product_targets[@]}"
     ;;
 esac
 
@@ -53,7 +60,7 @@ echo "tarvel-dsp-tests: $(readelf -h "$tests" | sed -n 's/^ *Machine: *//p'), ru
 # The folder may hold a product build whose other programs this run did not build: their tests
 # are left out by their labels.
 case "$scope" in
-  engine) (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1800 -L engine) ;;
+  engine | renderer) (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1800 -L engine) ;;
   processor)
     (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1800 \
       -E '_NOT_BUILT$' -LE '^(hosts|package)$')

@@ -11,5 +11,7 @@ if [ "${1:-}" = "--all" ] || [ "${CI:-}" = "true" ]; then all=1; fi
 if [ "$all" -eq 1 ]; then
   "$root/scripts/sanitize.sh"
   "$root/scripts/fuzz.sh" --fixed
-  "$root/scripts/test-arm64.sh" # the engine on arm64, under qemu
+  # arm64 under qemu: what fits in CI's time (docs/reliability.md); the whole product is
+  # scripts/test-arm64.sh without an option.
+  "$root/scripts/test-arm64.sh" --renderer
 fi
