@@ -46,7 +46,8 @@ static void onExit(qemu_plugin_id_t id, void* userdata)
     fprintf(stderr, "guest instructions: %" PRIu64 "\n", executed);
 }
 
-EXPORTED int qemu_plugin_install(qemu_plugin_id_t id, const qemu_info_t* info, int argc, char** argv)
+EXPORTED int qemu_plugin_install(qemu_plugin_id_t id, const qemu_info_t* info, int argc,
+                                 char** argv)
 {
     (void)info;
     (void)argc;
