@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InputGuard.h"
 #include "WetPathKernels.h"
 
 #include <type_traits>
@@ -26,6 +27,7 @@ public:
     void clear();
 
     // The chunk's input, `count` host samples, for the wet and the dry path; null for silence.
+    // Both go through the InputGuard.
     template <typename Sample> void appendInput(int lane, const Sample* input, int count);
     // The chunk's input for the dry path alone, while the engine is bypassed.
     template <typename Sample> void appendDryInput(int lane, const Sample* input, int count);
@@ -64,25 +66,29 @@ private:
 
 namespace ChannelPairDetail
 {
-template <typename Sample> void copyLane(const Sample* input, int count, double* pairs, int lane)
+template <typename Sample, typename Guard>
+void copyLane(const Sample* input, int count, double* pairs, int lane, Guard guard)
 {
     for (int i = 0; i < count; ++i)
-        pairs[2 * i + lane] = input == nullptr ? 0.0 : static_cast<double>(input[i]);
+        pairs[2 * i + lane] = input == nullptr ? 0.0 : guard(static_cast<double>(input[i]));
 }
 } // namespace ChannelPairDetail
 
 template <typename Sample> void ChannelPair::appendInput(int lane, const Sample* input, int count)
 {
     static_assert(std::is_floating_point_v<Sample>);
-    ChannelPairDetail::copyLane(input, count, upsampler + 2 * upsamplerWindow, lane);
-    ChannelPairDetail::copyLane(input, count, dry + 2 * dryWindow, lane);
+    ChannelPairDetail::copyLane(input, count, upsampler + 2 * upsamplerWindow, lane,
+                                InputGuard::wetInput);
+    ChannelPairDetail::copyLane(input, count, dry + 2 * dryWindow, lane,
+                                InputGuard::finiteOrSilence);
 }
 
 template <typename Sample>
 void ChannelPair::appendDryInput(int lane, const Sample* input, int count)
 {
     static_assert(std::is_floating_point_v<Sample>);
-    ChannelPairDetail::copyLane(input, count, dry + 2 * dryWindow, lane);
+    ChannelPairDetail::copyLane(input, count, dry + 2 * dryWindow, lane,
+                                InputGuard::finiteOrSilence);
 }
 
 } // namespace QBK
