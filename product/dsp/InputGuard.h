@@ -22,9 +22,15 @@ inline double finiteOrSilence(double x)
 // the network's slowest mode takes to decay: seconds to minutes with an amount just above 0.
 constexpr double wetCeiling = 1e4;
 
+// A finite sample as the network takes it.
+inline double belowCeiling(double x)
+{
+    return std::clamp(x, -wetCeiling, wetCeiling);
+}
+
 inline double wetInput(double x)
 {
-    return std::clamp(finiteOrSilence(x), -wetCeiling, wetCeiling);
+    return belowCeiling(finiteOrSilence(x));
 }
 
 } // namespace QBK::InputGuard
