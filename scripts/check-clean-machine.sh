@@ -154,9 +154,9 @@ make_base() {
   mapfile -t sources < <(debian_sources)
   [ ${#sources[@]} -gt 0 ] || { echo "check-clean-machine: no Debian apt sources on this machine" >&2; exit 1; }
   echo "== making the minimal bookworm (apt, git, ca-certificates) from ${sources[*]}"
-  mmdebstrap --mode=root --variant=apt --include=git,ca-certificates bookworm "$base.new" "${sources[@]}" \
+  mmdebstrap --mode=root --variant=apt --include=git,ca-certificates bookworm "$base.partial.tar" "${sources[@]}" \
     > "$logs/mmdebstrap.log" 2>&1 || fail "mmdebstrap" "$logs/mmdebstrap.log"
-  mv "$base.new" "$base"
+  mv "$base.partial.tar" "$base"
 }
 
 mount_into() {
