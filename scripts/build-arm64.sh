@@ -82,17 +82,24 @@ configure() {
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/Aarch64LinuxGnu.cmake" "${options[@]}"
 }
 
-# Every product binary is an aarch64 ELF file.
+# Every product binary this run built is an aarch64 ELF file.
+binary_of() {
+  local artefacts="$build/product/plugin/Tarvel_artefacts/Release"
+  case "$1" in
+    Tarvel_VST3) echo "$artefacts/VST3/Tarvel.vst3/Contents/aarch64-linux/Tarvel.so" ;;
+    Tarvel_LV2) echo "$artefacts/LV2/Tarvel.lv2/libTarvel.so" ;;
+    Tarvel_Standalone) echo "$artefacts/Standalone/Tarvel" ;;
+    tarvel-render) echo "$build/tools/render/tarvel-render" ;;
+  esac
+}
+
 check_binaries() {
-  local binaries=(
-    "$build/product/plugin/Tarvel_artefacts/Release/VST3/Tarvel.vst3/Contents/aarch64-linux/Tarvel.so"
-    "$build/product/plugin/Tarvel_artefacts/Release/LV2/Tarvel.lv2/libTarvel.so"
-    "$build/product/plugin/Tarvel_artefacts/Release/Standalone/Tarvel"
-    "$build/tools/render/tarvel-render")
-  local failed=0 machine
-  for binary in "${binaries[@]}"; do
+  local failed=0 target binary machine
+  for target in "${targets[@]}"; do
+    binary="$(binary_of "$target")"
+    [ -n "$binary" ] || continue
     if [ ! -f "$binary" ]; then
-      echo "build-arm64: missing ${binary#"$build"/}" >&2
+      echo "build-arm64: $target made no ${binary#"$build"/}" >&2
       failed=1
       continue
     fi
@@ -116,9 +123,4 @@ export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
 configure
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
-for target in "${targets[@]}"; do
-  if [[ " ${product_targets[*]} " == *" $target "* ]]; then
-    check_binaries
-    break
-  fi
-done
+check_binaries

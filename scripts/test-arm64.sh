@@ -92,8 +92,9 @@ for entry in "${cases[@]}"; do
   options=("${options[@]:1}")
   "$native_build/tools/render/tarvel-render" --quiet --test-signal --bits 32 "${options[@]}" \
     "$scratch/$name-$(uname -m).wav"
-  "${emulator[@]}" "$build/tools/render/tarvel-render" --quiet --test-signal --bits 32 \
-    "${options[@]}" "$scratch/$name-aarch64.wav"
+  # qemu-user 7.2 can spin for ever in a JUCE program's exit (docs/performance.md): bounded.
+  timeout 900 "${emulator[@]}" "$build/tools/render/tarvel-render" --quiet --test-signal \
+    --bits 32 "${options[@]}" "$scratch/$name-aarch64.wav"
   echo -n "tarvel-render $name, aarch64 against $(uname -m): "
   "$native_build/tests/render/tarvel-render-difference" "$scratch/$name-$(uname -m).wav" \
     "$scratch/$name-aarch64.wav" -100 || failed=1
