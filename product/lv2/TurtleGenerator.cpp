@@ -166,7 +166,7 @@ void writePlugin(std::ostream& out, const char* pluginUriText, const char* name,
            "LC-network sections with stepped frequency selectors) followed by three vacuum-tube "
            "stages, with a constant latency of "
         << latencySamples << " samples.\" ;\n"
-        << "    doap:license <http://usefulinc.com/doap/licenses/gpl> ;\n"
+        << "    doap:license <http://spdx.org/licenses/GPL-3.0-only> ;\n"
         << "    doap:maintainer <https://quenbrook.example> ;\n"
         << "    lv2:minorVersion " << minorVersion << " ;\n"
         << "    lv2:microVersion " << microVersion << " ;\n"
