@@ -2,6 +2,9 @@
 
 #include "Lv2Ports.h"
 
+#include <cstring>
+#include <limits>
+
 namespace QBK::TarvelLv2
 {
 
@@ -12,7 +15,9 @@ constexpr uint32_t floatProtocol = 0; // ui:floatProtocol, the format of a contr
 
 PortBridge::PortBridge(juce::AudioProcessor& processorToBridge, Host hostCalls)
     : processor(processorToBridge), host(hostCalls),
-      userIsDragging(static_cast<size_t>(numParameterPorts), false)
+      userIsDragging(static_cast<size_t>(numParameterPorts), false),
+      knownPortValues(static_cast<size_t>(numParameterPorts),
+                      std::numeric_limits<float>::quiet_NaN())
 {
     const auto& parameters = processor.getParameters();
     jassert(parameters.size() == numParameterPorts);
@@ -42,8 +47,11 @@ void PortBridge::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, 
 
     float portValue = 0.0f;
     std::memcpy(&portValue, buffer, sizeof portValue);
+    const float normalised = normalisedFromPortValue(hostIndex, portValue);
+    knownPortValues[static_cast<size_t>(hostIndex)] =
+        portValueFromNormalised(hostIndex, normalised);
     const juce::ScopedValueSetter<bool> fromHost(applyingPortEvent, true);
-    parameter->setValueNotifyingHost(normalisedFromPortValue(hostIndex, portValue));
+    parameter->setValueNotifyingHost(normalised);
 }
 
 void PortBridge::parameterValueChanged(int parameterIndex, float normalised)
@@ -51,6 +59,10 @@ void PortBridge::parameterValueChanged(int parameterIndex, float normalised)
     if (applyingPortEvent || !isParameterPort(parameterIndex) || host.write == nullptr)
         return;
     const float portValue = portValueFromNormalised(parameterIndex, normalised);
+    auto& known = knownPortValues[static_cast<size_t>(parameterIndex)];
+    if (portValue == known)
+        return;
+    known = portValue;
     host.write(host.controller, static_cast<uint32_t>(controlPort(parameterIndex)),
                sizeof portValue, floatProtocol, &portValue);
 }

@@ -36,6 +36,9 @@ private:
     const Host host;
     bool applyingPortEvent = false;
     std::vector<bool> userIsDragging;
+    // What each port holds as far as the UI knows (NaN until known), so that a parameter set
+    // to the value it already had (a preset touches all of them) sends nothing.
+    std::vector<float> knownPortValues;
 
     JUCE_DECLARE_NON_COPYABLE(PortBridge)
 };

@@ -1,5 +1,7 @@
 #include "TarvelLv2Ui.h"
 
+#include "SpawningDesktopActions.h"
+#include "TarvelEditor.h"
 #include "TarvelProcessor.h"
 
 #include <cstring>
@@ -70,6 +72,8 @@ TarvelLv2Ui::TarvelLv2Ui(PortBridge::Host host, const HostFeatures& features)
     : processor(createUiProcessor()), bridge(*processor, host), resize(features.resize)
 {
     editor.reset(processor->createEditor());
+    if (auto* face = dynamic_cast<BaseEditor*>(editor.get()))
+        face->menu.setDesktopActions(createSpawningDesktopActions());
     editor->setOpaque(true);
     editor->addToDesktop(0, features.parentWindow);
     editor->setVisible(true);

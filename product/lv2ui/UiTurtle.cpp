@@ -1,6 +1,7 @@
 // Writes the UI's Turtle (ui.ttl) into the LV2 bundle from the port table, so that the UI's
-// description cannot drift from the ports it talks to.
-//   tarvel-lv2ui-ttl OUTPUT.ttl UI-BINARY-NAME
+// description cannot drift from the ports it talks to. The manifest (product/lv2) names the UI,
+// its type and its binary, and links it to the plug-ins.
+//   tarvel-lv2ui-ttl OUTPUT.ttl
 #include "Lv2Ports.h"
 
 #include <fstream>
@@ -10,19 +11,13 @@ namespace
 {
 using namespace QBK::TarvelLv2;
 
-void writeUiOf(std::ostream& out, const char* plugin)
+void writeUi(std::ostream& out)
 {
-    out << "<" << plugin << ">\n    ui:ui <" << uiUri << "> .\n\n";
-}
-
-void writeUi(std::ostream& out, const char* binary)
-{
-    out << "<" << uiUri << ">\n"
-        << "    a ui:X11UI ;\n"
-        << "    ui:binary <" << binary
-        << "> ;\n"
-        // JUCE's GUI runs only when the host calls idle, inside the host's window.
-        << "    lv2:requiredFeature ui:idleInterface , ui:parent ;\n"
+    out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        << "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n\n"
+        << "<" << uiUri << ">\n";
+    // JUCE's GUI runs only when the host calls idle, and only inside the host's window.
+    out << "    lv2:requiredFeature ui:idleInterface , ui:parent ;\n"
         << "    lv2:optionalFeature ui:touch , ui:noUserResize ;\n"
         << "    lv2:extensionData ui:idleInterface";
     for (int port = 0; port < numParameterPorts; ++port)
@@ -37,17 +32,13 @@ void writeUi(std::ostream& out, const char* binary)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 2)
     {
-        std::cerr << "usage: tarvel-lv2ui-ttl OUTPUT.ttl UI-BINARY-NAME\n";
+        std::cerr << "usage: tarvel-lv2ui-ttl OUTPUT.ttl\n";
         return 2;
     }
-    std::ofstream out(argv[1]);
-    out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-        << "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n\n";
-    writeUiOf(out, pluginUri);
-    writeUiOf(out, monoPluginUri);
-    writeUi(out, argv[2]);
+    std::ofstream out(argv[1], std::ios::trunc);
+    writeUi(out);
     out.close();
     if (!out)
     {

@@ -89,11 +89,11 @@ TEST_F(PortBridgeTest, PortValuesMoveTheKnobsWithoutBeingWrittenBack)
         const char* id;
         uint32_t port;
         float portValue;
-        double knobValue; // what the knob shows: its parameter's plain value
+        double knobValue; // a selector's entry, or the amount or level as 0 .. 1
     };
     const Case cases[] = {
-        {"LowFreq", 1, 3.0f, 3.0},   {"LowBoost", 2, 6.5f, 6.5},
-        {"MidFreq", 3, 10.0f, 10.0}, {"HiBoost", 6, 25.0f, 10.0}, // clamped to the top of the range
+        {"LowFreq", 1, 3.0f, 3.0},   {"LowBoost", 2, 6.5f, 0.65},
+        {"MidFreq", 3, 10.0f, 10.0}, {"HiBoost", 6, 25.0f, 1.0}, // clamped to the top of the range
         {"MidFreq", 3, 6.6f, 7.0}, // a selector takes the nearest entry
         {"Pow", 7, 0.0f, 0.5},     // 0 dB is the middle of the level's -10 .. 10 dB
         {"Pow", 7, -10.0f, 0.0},
@@ -102,7 +102,7 @@ TEST_F(PortBridgeTest, PortValuesMoveTheKnobsWithoutBeingWrittenBack)
     {
         SCOPED_TRACE(c.id);
         sendPort(c.port, c.portValue);
-        EXPECT_DOUBLE_EQ(knob(c.id).getValue(), c.knobValue);
+        EXPECT_NEAR(knob(c.id).getValue(), c.knobValue, 1e-6);
     }
     EXPECT_TRUE(host.writes.empty());
     EXPECT_TRUE(host.touches.empty());
@@ -135,9 +135,9 @@ TEST_F(PortBridgeTest, ValuesThatAreNoControlValueChangeNothing)
 
 TEST_F(PortBridgeTest, MovingAControlWritesItsPortAsAPlainValue)
 {
-    knob("HiBoost").setValue(7.5);
-    knob("MidFreq").setValue(8.0);
-    knob("Pow").setValue(0.75);
+    knob("HiBoost").setValue(0.75, juce::sendNotificationSync);
+    knob("MidFreq").setValue(8.0, juce::sendNotificationSync);
+    knob("Pow").setValue(0.75, juce::sendNotificationSync);
     editor->toggles[0]->setToggleState(false, juce::sendNotificationSync);
     ASSERT_EQ(host.writes.size(), 4u);
     EXPECT_EQ(host.writes[0].port, 6u);
@@ -153,15 +153,14 @@ TEST_F(PortBridgeTest, MovingAControlWritesItsPortAsAPlainValue)
 TEST_F(PortBridgeTest, ADragIsOneTouchAndIgnoresLateEchoesOfItself)
 {
     auto& midCut = knob("MidCut");
-    midCut.startedDragging(); // what a mouse-down on the knob does through its attachment
     auto& cut = parameter("MidCut");
-    cut.beginChangeGesture();
-    midCut.setValue(4.0);
+    cut.beginChangeGesture(); // what the knob's attachment does when a drag starts
+    midCut.setValue(0.4, juce::sendNotificationSync);
     sendPort(4, 2.0f); // the host reporting an earlier value of the same drag
-    EXPECT_DOUBLE_EQ(midCut.getValue(), 4.0);
+    EXPECT_NEAR(midCut.getValue(), 0.4, 1e-6);
     cut.endChangeGesture();
     sendPort(4, 3.0f); // after the drag the host's value counts again
-    EXPECT_DOUBLE_EQ(midCut.getValue(), 3.0);
+    EXPECT_NEAR(midCut.getValue(), 0.3, 1e-6);
 
     ASSERT_EQ(host.touches.size(), 2u);
     EXPECT_EQ(host.touches[0].port, 4u);
@@ -188,6 +187,10 @@ TEST_F(PortBridgeTest, PowerSwitchWritesTheOffLevelInsideOneTouch)
 
 TEST_F(PortBridgeTest, APresetPickedInTheEditorWritesEveryPortItChanges)
 {
+    // A host reports every port when the UI opens; here, the defaults.
+    for (int port = 0; port < TarvelLv2::numParameterPorts; ++port)
+        sendPort(static_cast<uint32_t>(port),
+                 TarvelLv2::portDefault(TarvelLv2::parameterAtPort(port)));
     const int preset = 1;
     processor->setCurrentProgram(preset);
     const auto& values = TarvelPresets::factoryPresets[preset].values;
