@@ -2,7 +2,7 @@
 # Opens the LV2 UI in a real LV2 host under Xvfb (jalv.gtk3 on a dummy JACK server) and leaves
 # what a person would check in OUT_DIR (default build/lv2ui-jalv/):
 #   1-opened.png       the editor embedded in jalv's window, LowBoost set to 8 by jalv (-c)
-#   2-host-preset.png  after jalv's Presets menu applied its first factory preset through the ports
+#   2-host-preset.png  after jalv's Presets menu applied a factory preset through the ports
 #   3-after-drag.png   after a mouse drag of 120 pixels up on the HiBoost knob
 #   dragged.ttl        jalv's own record of every port value after the drag (a preset it saved)
 #   jalv.log           jalv's output
@@ -39,7 +39,7 @@ sleep 10
 top=$(xwininfo -root -tree | awk '/1280x269\+0\+[0-9]+ +\+0\+[0-9]+/ { split($NF, a, "+"); print a[3]; exit }')
 import -window root "$out/1-opened.png"
 xdotool mousemove 70 12 click 1; sleep 1.5                 # Presets menu
-xdotool mousemove 90 88 click 1; sleep 2                   # its first preset
+xdotool mousemove 90 213 click 1; sleep 2                  # its sixth entry, a factory preset
 import -window root "$out/2-host-preset.png"
 y=$((top + 116))                                            # the HiBoost knob's centre
 xdotool mousemove 1006 $y; sleep 0.5; xdotool mousedown 1; sleep 0.3
