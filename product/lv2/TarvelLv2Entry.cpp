@@ -53,10 +53,22 @@ const void* extensionData(const char*)
     return nullptr;
 }
 
-const LV2_Descriptor stereo{QBK::TarvelLv2::pluginUri, instantiate<2>, connectPort, activate, run,
-                            deactivate, cleanup, extensionData};
-const LV2_Descriptor mono{QBK::TarvelLv2::monoPluginUri, instantiate<1>, connectPort, activate,
-                          run, deactivate, cleanup, extensionData};
+const LV2_Descriptor stereo{QBK::TarvelLv2::pluginUri,
+                            instantiate<2>,
+                            connectPort,
+                            activate,
+                            run,
+                            deactivate,
+                            cleanup,
+                            extensionData};
+const LV2_Descriptor mono{QBK::TarvelLv2::monoPluginUri,
+                          instantiate<1>,
+                          connectPort,
+                          activate,
+                          run,
+                          deactivate,
+                          cleanup,
+                          extensionData};
 } // namespace
 
 LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)

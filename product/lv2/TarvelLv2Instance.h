@@ -41,7 +41,7 @@ private:
     float* latencyPortValue = nullptr;
     const float* inputs[2] = {};
     float* outputs[2] = {};
-    juce::AudioBuffer<float> chunk; // in and out may share memory: the chunk is processed apart
+    juce::AudioBuffer<float> chunk;     // in and out may share memory: the chunk is processed apart
     juce::AudioBuffer<float> chunkView; // the chunk's first samples, as long as the host's run
     juce::MidiBuffer noMidi;
 };

@@ -25,6 +25,7 @@ constexpr int microVersion = 0;
 const char* const prefixes = "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
                              "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
                              "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                             "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
                              "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                              "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                              "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
@@ -45,6 +46,11 @@ std::string number(float value)
     if (written.find_first_of(".e") == std::string::npos)
         written += ".0";
     return written;
+}
+
+std::string integer(float value)
+{
+    return std::to_string(static_cast<long>(value));
 }
 
 std::string quoted(const std::string& text)
@@ -75,7 +81,7 @@ void writeScalePoints(std::ostream& out, const TarvelParameters::Parameter& p)
     {
         for (int entry = 0; entry < p.numChoices; ++entry)
             out << "        lv2:scalePoint [ rdfs:label " << quoted(p.choices[entry])
-                << " ; rdf:value " << number(static_cast<float>(entry)) << " ] ;\n";
+                << " ; rdf:value " << entry << " ] ;\n";
     }
     else if (p.kind == Kind::Level)
     {
@@ -92,9 +98,11 @@ void writeParameterPort(std::ostream& out, int port)
         << "        lv2:index " << port << " ;\n"
         << "        lv2:symbol " << quoted(p.id) << " ;\n"
         << "        lv2:name " << quoted(p.id) << " ;\n";
-    out << "        lv2:default " << number(portDefault(p)) << " ;\n"
-        << "        lv2:minimum " << number(portMinimum(p)) << " ;\n"
-        << "        lv2:maximum " << number(portMaximum(p)) << " ;\n";
+    // lv2lint wants an integer port's values as integers and any other's as decimals.
+    const auto value = [&p](float v) { return p.kind == Kind::Choice ? integer(v) : number(v); };
+    out << "        lv2:default " << value(portDefault(p)) << " ;\n"
+        << "        lv2:minimum " << value(portMinimum(p)) << " ;\n"
+        << "        lv2:maximum " << value(portMaximum(p)) << " ;\n";
     if (p.kind == Kind::Choice)
         out << "        lv2:portProperty lv2:integer , "
             << (p.numChoices == 2 ? "lv2:toggled" : "lv2:enumeration") << " ;\n";
@@ -104,14 +112,46 @@ void writeParameterPort(std::ostream& out, int port)
     out << "    ] ;\n";
 }
 
-void writeAudioPort(std::ostream& out, int index, bool input, const char* symbol,
-                    const char* name, bool last)
+// Hosts pair the audio ports by their groups: the input and the output, left and right or the
+// one mono channel.
+std::string groupUri(const char* pluginUriText, bool input)
+{
+    return uri(std::string(pluginUriText) + (input ? "#group_in" : "#group_out"));
+}
+
+void writeGroups(std::ostream& out, const char* pluginUriText, bool stereo)
+{
+    const char* kind = stereo ? "pg:StereoGroup" : "pg:MonoGroup";
+    out << groupUri(pluginUriText, true) << "\n"
+        << "    a " << kind << " , pg:InputGroup ;\n"
+        << "    lv2:symbol \"group_in\" ;\n"
+        << "    rdfs:label \"Input\" .\n\n"
+        << groupUri(pluginUriText, false) << "\n"
+        << "    a " << kind << " , pg:OutputGroup ;\n"
+        << "    lv2:symbol \"group_out\" ;\n"
+        << "    rdfs:label \"Output\" ;\n"
+        << "    pg:source " << groupUri(pluginUriText, true) << " .\n\n";
+}
+
+struct AudioPort
+{
+    int index;
+    bool input;
+    const char* symbol;
+    const char* name;
+    const char* channel; // pg:left, pg:right or pg:center
+};
+
+void writeAudioPort(std::ostream& out, const char* pluginUriText, const AudioPort& port, bool last)
 {
     out << "    lv2:port [\n"
-        << "        a lv2:AudioPort , " << (input ? "lv2:InputPort" : "lv2:OutputPort") << " ;\n"
-        << "        lv2:index " << index << " ;\n"
-        << "        lv2:symbol " << quoted(symbol) << " ;\n"
-        << "        lv2:name " << quoted(name) << " ;\n"
+        << "        a lv2:AudioPort , " << (port.input ? "lv2:InputPort" : "lv2:OutputPort")
+        << " ;\n"
+        << "        lv2:index " << port.index << " ;\n"
+        << "        lv2:symbol " << quoted(port.symbol) << " ;\n"
+        << "        lv2:name " << quoted(port.name) << " ;\n"
+        << "        pg:group " << groupUri(pluginUriText, port.input) << " ;\n"
+        << "        lv2:designation " << port.channel << " ;\n"
         << "    ]" << (last ? " .\n\n" : " ;\n");
 }
 
@@ -126,7 +166,7 @@ void writePlugin(std::ostream& out, const char* pluginUriText, const char* name,
            "LC-network sections with stepped frequency selectors) followed by three vacuum-tube "
            "stages, with a constant latency of "
         << latencySamples << " samples.\" ;\n"
-        << "    doap:license <http://usefulinc.com/doap/licenses/gpl> ;\n"
+        << "    doap:license <http://spdx.org/licenses/GPL-3.0-only> ;\n"
         << "    doap:maintainer <https://quenbrook.example> ;\n"
         << "    lv2:minorVersion " << minorVersion << " ;\n"
         << "    lv2:microVersion " << microVersion << " ;\n"
@@ -138,9 +178,9 @@ void writePlugin(std::ostream& out, const char* pluginUriText, const char* name,
         << "        lv2:index " << enablePort << " ;\n"
         << "        lv2:symbol " << quoted(enableSymbol) << " ;\n"
         << "        lv2:name \"Enable\" ;\n"
-        << "        lv2:default 1.0 ;\n"
-        << "        lv2:minimum 0.0 ;\n"
-        << "        lv2:maximum 1.0 ;\n"
+        << "        lv2:default 1 ;\n"
+        << "        lv2:minimum 0 ;\n"
+        << "        lv2:maximum 1 ;\n"
         << "        lv2:designation lv2:enabled ;\n"
         << "        lv2:portProperty lv2:integer , lv2:toggled ;\n"
         << "    ] ;\n"
@@ -149,24 +189,31 @@ void writePlugin(std::ostream& out, const char* pluginUriText, const char* name,
         << "        lv2:index " << latencyPort << " ;\n"
         << "        lv2:symbol " << quoted(latencySymbol) << " ;\n"
         << "        lv2:name \"Latency\" ;\n"
-        << "        lv2:minimum 0.0 ;\n"
-        << "        lv2:maximum " << number(static_cast<float>(latencySamples)) << " ;\n"
+        << "        lv2:minimum 0 ;\n"
+        << "        lv2:maximum " << latencySamples << " ;\n"
         << "        lv2:designation lv2:latency ;\n"
         << "        lv2:portProperty lv2:integer , lv2:reportsLatency ;\n"
         << "        units:unit units:frame ;\n"
         << "    ] ;\n";
     if (stereo)
     {
-        writeAudioPort(out, audioInLeftPort, true, "in_l", "Input Left", false);
-        writeAudioPort(out, audioInRightPort, true, "in_r", "Input Right", false);
-        writeAudioPort(out, audioOutLeftPort, false, "out_l", "Output Left", false);
-        writeAudioPort(out, audioOutRightPort, false, "out_r", "Output Right", true);
+        writeAudioPort(out, pluginUriText, {audioInLeftPort, true, "in_l", "Input Left", "pg:left"},
+                       false);
+        writeAudioPort(out, pluginUriText,
+                       {audioInRightPort, true, "in_r", "Input Right", "pg:right"}, false);
+        writeAudioPort(out, pluginUriText,
+                       {audioOutLeftPort, false, "out_l", "Output Left", "pg:left"}, false);
+        writeAudioPort(out, pluginUriText,
+                       {audioOutRightPort, false, "out_r", "Output Right", "pg:right"}, true);
     }
     else
     {
-        writeAudioPort(out, audioInMonoPort, true, "in", "Input", false);
-        writeAudioPort(out, audioOutMonoPort, false, "out", "Output", true);
+        writeAudioPort(out, pluginUriText, {audioInMonoPort, true, "in", "Input", "pg:center"},
+                       false);
+        writeAudioPort(out, pluginUriText, {audioOutMonoPort, false, "out", "Output", "pg:center"},
+                       true);
     }
+    writeGroups(out, pluginUriText, stereo);
 }
 
 std::string pluginTurtle()
@@ -202,8 +249,8 @@ std::string presetsTurtle()
         {
             const auto& p = parameterAtPort(port);
             const float value = portValueFromNormalised(p, preset.values[p.productIndex]);
-            out << "    lv2:port [ lv2:symbol " << quoted(p.id) << " ; pset:value "
-                << number(value) << " ]" << (port + 1 < numParameterPorts ? " ;\n" : " .\n\n");
+            out << "    lv2:port [ lv2:symbol " << quoted(p.id) << " ; pset:value " << number(value)
+                << " ]" << (port + 1 < numParameterPorts ? " ;\n" : " .\n\n");
         }
     }
     return out.str();
@@ -261,8 +308,8 @@ int main(int argc, char** argv)
     const std::string dir = argv[1];
     const std::string uiBinary = argc == 5 ? argv[3] : "";
     const std::string uiTurtle = argc == 5 ? argv[4] : "";
-    const bool written = write(dir + "/manifest.ttl", manifestTurtle(argv[2], uiBinary, uiTurtle)) &&
-                         write(dir + "/tarvel.ttl", pluginTurtle()) &&
-                         write(dir + "/presets.ttl", presetsTurtle());
+    const bool written =
+        write(dir + "/manifest.ttl", manifestTurtle(argv[2], uiBinary, uiTurtle)) &&
+        write(dir + "/tarvel.ttl", pluginTurtle()) && write(dir + "/presets.ttl", presetsTurtle());
     return written ? 0 : 1;
 }

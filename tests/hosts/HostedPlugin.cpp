@@ -78,12 +78,14 @@ std::unique_ptr<juce::AudioPluginFormat> createFormat(Format format)
 
 juce::String identifierFor(Format format)
 {
-    return format == Format::Vst3 ? vst3Bundle().getFullPathName() : juce::String(QBK::TarvelLv2::pluginUri);
+    return format == Format::Vst3 ? vst3Bundle().getFullPathName()
+                                  : juce::String(QBK::TarvelLv2::pluginUri);
 }
 
 // The LV2's state is its ports: the LV2 host's state is Turtle written by lilv that holds each
 // port's value as `lv2:port [ lv2:symbol "ID" ; pset:value VALUE ]`, in either order.
-std::optional<double> portValueFromLv2State(const juce::MemoryBlock& hostState, const juce::String& id)
+std::optional<double> portValueFromLv2State(const juce::MemoryBlock& hostState,
+                                            const juce::String& id)
 {
     const auto turtle = hostState.toString();
     const auto symbol = "\"" + id + "\"";

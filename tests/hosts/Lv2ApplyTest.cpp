@@ -131,8 +131,7 @@ TEST_P(Lv2ApplyTest, RendersWhatTheRendererRendersOnTheSameSettings)
         lv2apply.addArray({"-c", setting.symbol, numberText(setting.portValue)});
     }
     renderer.addArray({input.getFile().getFullPathName(), rendered.getFile().getFullPathName()});
-    lv2apply.add(c.numChannels == 1 ? QBK::TarvelLv2::monoPluginUri
-                                    : QBK::TarvelLv2::pluginUri);
+    lv2apply.add(c.numChannels == 1 ? QBK::TarvelLv2::monoPluginUri : QBK::TarvelLv2::pluginUri);
 
     const auto lv2Path = juce::File(TARVEL_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName();
     ::setenv("LV2_PATH", (lv2Path + ":/usr/lib/lv2").toRawUTF8(), 1);
