@@ -27,6 +27,9 @@ TEST(Lv2Bundle, EachScalePointSelectsTheEntryItIsLabelledWith)
             continue;
         auto* parameter = hosted->parameter(expected.name);
         ASSERT_NE(parameter, nullptr) << expected.name;
+        // The switch (EQIn, lv2:toggled) is offered as a toggle, not as a list of its labels.
+        if (parameter->getAllValueStrings().isEmpty() && parameter->isBoolean())
+            continue;
 
         for (const auto* label : expected.entries)
         {
@@ -98,7 +101,10 @@ TEST(Lv2Bundle, Lv2infoListsTheParametersPresetsAndClass)
         const auto heading = "Port " + juce::String(QBK::TarvelLv2::controlPort(hostIndex)) + ":";
         const auto description = summary.fromFirstOccurrenceOf(heading, false, false)
                                      .upToFirstOccurrenceOf("\n\tPort ", false, false);
-        EXPECT_TRUE(description.contains("Symbol:              " + juce::String(expected.name)))
+        EXPECT_EQ(description.fromFirstOccurrenceOf("Symbol:", false, false)
+                      .upToFirstOccurrenceOf("\n", false, false)
+                      .trim(),
+                  juce::String(expected.name))
             << description;
         ASSERT_TRUE(description.contains("lv2core#ControlPort")) << summary;
         EXPECT_TRUE(description.contains("lv2core#InputPort")) << description;
