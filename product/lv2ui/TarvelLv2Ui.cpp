@@ -21,16 +21,6 @@ const void* featureData(const LV2_Feature* const* features, const char* uri)
             return (*feature)->data;
     return nullptr;
 }
-
-bool hasFeature(const LV2_Feature* const* features, const char* uri)
-{
-    if (features == nullptr)
-        return false;
-    for (auto* const* feature = features; *feature != nullptr; ++feature)
-        if (std::strcmp((*feature)->URI, uri) == 0)
-            return true;
-    return false;
-}
 } // namespace
 
 std::unique_ptr<TarvelProcessor> createUiProcessor()
@@ -47,17 +37,18 @@ std::unique_ptr<TarvelLv2Ui> TarvelLv2Ui::create(LV2UI_Write_Function write,
                                                  LV2UI_Controller controller, LV2UI_Widget* widget,
                                                  const LV2_Feature* const* features)
 {
-    // The parent is an X11 window id, and 0 is no window; a host that embeds passes one.
+    // The parent is an X11 window id; a missing feature and window 0 both mean no window.
     HostFeatures host;
     host.parentWindow = const_cast<void*>(featureData(features, LV2_UI__parent));
-    if (!hasFeature(features, LV2_UI__parent) || host.parentWindow == nullptr)
+    if (host.parentWindow == nullptr)
     {
         std::cerr << "Tarvel: the host gave the editor no window to live in (ui:parent)\n";
         return nullptr;
     }
     if (write == nullptr || widget == nullptr)
     {
-        std::cerr << "Tarvel: the host gave the editor no way to set the plug-in's ports\n";
+        std::cerr << "Tarvel: the host gave the editor no way to write the plug-in's ports or to "
+                     "take its window\n";
         return nullptr;
     }
     host.resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
@@ -74,7 +65,6 @@ TarvelLv2Ui::TarvelLv2Ui(PortBridge::Host host, const HostFeatures& features)
     editor.reset(processor->createEditor());
     if (auto* face = dynamic_cast<BaseEditor*>(editor.get()))
         face->menu.setDesktopActions(createSpawningDesktopActions());
-    editor->setOpaque(true);
     editor->addToDesktop(0, features.parentWindow);
     editor->setVisible(true);
     tellHostTheSize();
