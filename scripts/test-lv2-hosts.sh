@@ -15,16 +15,8 @@ build="${TARVEL_BUILD_DIR:-$root/build}"
 bundle="${1:-$build/product/plugin/Tarvel_artefacts/Release/LV2/Tarvel.lv2}"
 bundle="$(cd "$bundle" && pwd)"
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo > /dev/null; then SUDO=sudo; else
-    echo "test-lv2-hosts: run as root: apt-get install jalv jackd2" >&2; exit 1; fi
-fi
-missing=()
-for p in jalv jackd2 ardour; do dpkg -s "$p" > /dev/null 2>&1 || missing+=("$p"); done
-if [ ${#missing[@]} -gt 0 ]; then
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+source "$root/scripts/lib/packages.sh"
+install_packages test-lv2-hosts jalv jackd2 ardour
 
 work="$(mktemp -d)"
 jack_pid=""
