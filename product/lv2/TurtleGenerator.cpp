@@ -261,11 +261,19 @@ std::string manifestTurtle(const std::string& dspBinary, const std::string& uiBi
 {
     std::ostringstream out;
     out << prefixes;
+    // Hosts find a UI only through the plug-in's own data (ui:ui), and read the UI's Turtle
+    // when it is among the plug-in's files.
     for (const char* plugin : {pluginUri, monoPluginUri})
+    {
         out << uri(plugin) << "\n"
             << "    a lv2:Plugin ;\n"
-            << "    lv2:binary " << uri(dspBinary) << " ;\n"
-            << "    rdfs:seeAlso <tarvel.ttl> .\n\n";
+            << "    lv2:binary " << uri(dspBinary) << " ;\n";
+        if (!uiBinary.empty())
+            out << "    ui:ui " << uri(uiUri) << " ;\n"
+                << "    rdfs:seeAlso <tarvel.ttl> , " << uri(uiTurtle) << " .\n\n";
+        else
+            out << "    rdfs:seeAlso <tarvel.ttl> .\n\n";
+    }
     for (const auto& preset : TarvelPresets::factoryPresets)
         out << uri(presetUri(preset)) << "\n"
             << "    a pset:Preset ;\n"
