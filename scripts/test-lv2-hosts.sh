@@ -45,7 +45,7 @@ for uri in https://quenbrook.example/plugins/tarvel https://quenbrook.example/pl
   { sleep 2; printf 'controls\nset LowBoost 6.5\nset MidFreq 7\ncontrols\npresets\n'; sleep 2
     printf 'preset https://quenbrook.example/plugins/tarvel#preset-Master\n'; sleep 1
     printf 'controls\n'; sleep 1; } | timeout 15 jalv -n "tarvel-$$" "$uri" > "$out" 2>&1 || true
-  echo "--- jalv $uri"; cat "$out"
+  echo "--- jalv $uri"; cat "$out"; echo
   listed=0
   for s in $symbols; do grep -q "^$s = " "$out" || { echo "     $s not listed"; listed=1; }; done
   check "jalv lists every control of $uri" $listed
