@@ -170,7 +170,8 @@ merge_target() {
 }
 
 folder_size() {
-  echo "$(find "$1" -maxdepth 1 -type f | wc -l) files, $(du -sb --apparent-size "$1" | cut -f1) bytes"
+  find "$1" -maxdepth 1 -type f -printf '%s\n' |
+    awk '{ bytes += $1 } END { printf "%d files, %d bytes\n", NR, bytes }'
 }
 
 summary() {
