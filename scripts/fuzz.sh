@@ -16,8 +16,8 @@
 # --replay runs each committed input once (libFuzzer given the files themselves, which runs them
 # and does not mutate), so a commit gives the same inputs, and the same verdict, on any machine.
 # Searches keep the inputs that find something new in <build>/fuzz-work/corpus/<target> (reused
-# by the next search); --merge adds to fuzz/regression/<target>/ the fewest of them that reach
-# what neither the seeds nor the inputs already there reach, to be committed.
+# by the next search); --merge puts in fuzz/regression/<target>/, to be committed, a small set of
+# those inputs and the ones already there that reaches everything they reach beyond the seeds.
 # Targets run side by side, one per core. A failing input is written to
 # <build>/fuzz-work/artifacts/ and the run fails. Replay one with: <build>/fuzz/tarvel-fuzz-<target> <file>
 set -euo pipefail
