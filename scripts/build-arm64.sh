@@ -87,7 +87,7 @@ binary_of() {
   local artefacts="$build/product/plugin/Tarvel_artefacts/Release"
   case "$1" in
     Tarvel_VST3) echo "$artefacts/VST3/Tarvel.vst3/Contents/aarch64-linux/Tarvel.so" ;;
-    Tarvel_LV2) echo "$artefacts/LV2/Tarvel.lv2/libTarvel.so" ;;
+    Tarvel_LV2) echo "$artefacts/LV2/Tarvel.lv2/tarvel.so" ;;
     Tarvel_Standalone) echo "$artefacts/Standalone/Tarvel" ;;
     tarvel-render) echo "$build/tools/render/tarvel-render" ;;
   esac
