@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace Probe
+{
+
+// Each command prints what it found, one fact a line, and returns the process's exit status:
+// 0 when every check held, 1 when one failed, 2 for a usage mistake.
+
+// Loads the bundle, checks what a host sees of Tarvel (parameters, latency, programs, the fresh
+// state chunk), restores a state chunk into a second instance and renders the test signal
+// through that instance into `output` (32-bit float WAV).
+int checkAndRender(const juce::File& bundle, const juce::File& output);
+
+// Opens the bundle's editor in a window, writes its picture to `picture`, then keeps the window
+// open for `seconds` so that the screen can be captured from outside.
+int showEditor(const juce::File& bundle, const juce::File& picture, int seconds);
+
+// The engine's kernel sets on this machine, flush-to-zero, and the embedded typeface.
+int reportPlatform();
+
+// Relative difference (RMS of the difference over RMS of `reference`) of two WAV files of equal
+// layout, in dB; fails above `limitDb`.
+int compareFiles(const juce::File& reference, const juce::File& candidate, double limitDb);
+
+} // namespace Probe
