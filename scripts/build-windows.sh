@@ -63,7 +63,7 @@ install_dependencies() {
 
 # The version of a source package in bookworm main.
 main_suite_version() {
-  apt-cache madison "$1" | awk -F' [|] ' '/bookworm\/main Sources/ { print $2; exit }'
+  apt-cache madison "$1" | awk -F'|' '/bookworm\/main Sources/ { gsub(/ /, "", $2); print $2; exit }'
 }
 
 # Fetches and unpacks Debian's source of a library (once) and prints its folder.
@@ -84,16 +84,16 @@ fetch_source() {
   find "$sources" -mindepth 1 -maxdepth 1 -type d | head -n 1
 }
 
-# Cross-builds one library with CMake, static only, into $libraries.
+# Cross-builds one library target with CMake into $libraries: the static library and headers.
 cross_build_library() {
-  local name="$1" source="$2"
-  shift 2
+  local name="$1" source="$2" target="$3" library="$4"
+  shift 4
   local work="$build/library-builds/$name"
+  mkdir -p "$libraries/lib" "$libraries/include"
   cmake -S "$source" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MingwW64.cmake" -DCMAKE_INSTALL_PREFIX="$libraries" \
-    "$@" > "$work.log" 2>&1 &&
-    cmake --build "$work" -j "$jobs" >> "$work.log" 2>&1 &&
-    cmake --install "$work" >> "$work.log" 2>&1 || {
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MingwW64.cmake" "$@" > "$work.log" 2>&1 &&
+    cmake --build "$work" -j "$jobs" --target "$target" >> "$work.log" 2>&1 &&
+    cp "$work/$library" "$libraries/lib/" || {
     tail -n 40 "$work.log" >&2
     echo "build-windows: building $name failed; the log is $work.log" >&2
     exit 1
@@ -106,19 +106,17 @@ build_libraries() {
   local zlib=/usr/x86_64-w64-mingw32
   local png
   png="$(fetch_source libpng1.6)"
-  cross_build_library libpng "$png" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-    -DZLIB_INCLUDE_DIR="$zlib/include" -DZLIB_LIBRARY="$zlib/lib/libz.a"
+  cross_build_library libpng "$png" png_static libpng16.a -DPNG_SHARED=OFF -DPNG_STATIC=ON \
+    -DPNG_TESTS=OFF -DZLIB_INCLUDE_DIR="$zlib/include" -DZLIB_LIBRARY="$zlib/lib/libz.a"
+  cp "$png/png.h" "$png/pngconf.h" "$build/library-builds/libpng/pnglibconf.h" \
+    "$libraries/include/"
   local jpeg
   jpeg="$(fetch_source libjpeg-turbo)"
   # The SIMD code needs nasm; nothing here decodes JPEG in a hurry.
-  cross_build_library libjpeg "$jpeg" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
-    -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
-  # libpng names its static library libpng16.a on MinGW too, libjpeg-turbo libjpeg.a; check.
-  [ -f "$libraries/lib/libpng16.a" ] && [ -f "$libraries/lib/libjpeg.a" ] || {
-    echo "build-windows: the libraries were built but not found in $libraries/lib" >&2
-    ls "$libraries/lib" >&2
-    exit 1
-  }
+  cross_build_library libjpeg "$jpeg" jpeg-static libjpeg.a -DENABLE_SHARED=OFF \
+    -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
+  cp "$jpeg/jpeglib.h" "$jpeg/jmorecfg.h" "$jpeg/jerror.h" \
+    "$build/library-builds/libjpeg/jconfig.h" "$libraries/include/"
 }
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"

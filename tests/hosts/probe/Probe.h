@@ -17,6 +17,10 @@ int checkAndRender(const juce::File& bundle, const juce::File& output);
 // open for `seconds` so that the screen can be captured from outside.
 int showEditor(const juce::File& bundle, const juce::File& picture, int seconds);
 
+// Windows: processBlock of the processor compiled into this program allocates nothing while
+// every control moves.
+int checkAudioPath();
+
 // The engine's kernel sets on this machine, flush-to-zero, and the embedded typeface.
 int reportPlatform();
 

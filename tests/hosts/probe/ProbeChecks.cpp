@@ -1,4 +1,6 @@
+#include "CommonBinaryData.h"
 #include "EmbeddedResources.h"
+#include "PluginBinaryData.h"
 #include "Probe.h"
 #include "ScopedFlushToZero.h"
 #include "TarvelDsp.h"
@@ -7,6 +9,7 @@
 #include "WetPathKernels.h"
 
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 
@@ -375,6 +378,54 @@ double relativeDifferenceDb(const juce::AudioBuffer<float>& reference,
 }
 } // namespace
 
+namespace
+{
+// Decodes every picture of both catalogues as the editor does and hashes the pixels, so that two
+// builds can be compared; ImageCache is bypassed so that each picture is really decoded.
+void reportArtwork(Verdict& verdict)
+{
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a over every pixel byte
+    int count = 0;
+    juce::int64 pixelCount = 0;
+    double seconds = 0.0;
+    auto decode = [&](const char* name, const void* data, int size)
+    {
+        if (!juce::String(name).endsWith("_png"))
+            return;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto image = juce::ImageFileFormat::loadFrom(data, (size_t)size);
+        seconds += (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        verdict.expect(image.isValid(), juce::String("decoded ") + name);
+        if (!image.isValid())
+            return;
+        ++count;
+        pixelCount += (juce::int64)image.getWidth() * image.getHeight();
+        const juce::Image::BitmapData bitmap(image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < bitmap.height; ++y)
+        {
+            const juce::uint8* line = bitmap.getLinePointer(y);
+            for (int x = 0; x < bitmap.width * bitmap.pixelStride; ++x)
+                hash = (hash ^ line[x]) * 1099511628211ull;
+        }
+    };
+    for (int i = 0; i < PluginBinaryData::namedResourceListSize; ++i)
+    {
+        int size = 0;
+        const char* name = PluginBinaryData::namedResourceList[i];
+        decode(name, PluginBinaryData::getNamedResource(name, size), size);
+    }
+    for (int i = 0; i < CommonBinaryData::namedResourceListSize; ++i)
+    {
+        int size = 0;
+        const char* name = CommonBinaryData::namedResourceList[i];
+        decode(name, CommonBinaryData::getNamedResource(name, size), size);
+    }
+    std::cout << "artwork: " << count << " pictures, " << pixelCount << " pixels, decoded in "
+              << juce::String(seconds * 1000.0, 1) << " ms, pixels md5 " << pixels.toHexString()
+              << '\n';
+}
+} // namespace
+
 int reportPlatform()
 {
     using QBK::WetPath::InstructionSet;
@@ -419,6 +470,7 @@ int reportPlatform()
               << juce::String(box.getHeight(), 2) << '\n';
     verdict.expect(face != nullptr && face->getName() == "Source Sans Pro",
                    "the embedded Source Sans Pro typeface");
+    reportArtwork(verdict);
     return verdict.exitStatus();
 }
 

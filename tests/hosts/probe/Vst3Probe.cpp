@@ -7,6 +7,7 @@ namespace
 constexpr const char* usage = R"(Usage: tarvel-vst3-probe check BUNDLE OUT.wav
        tarvel-vst3-probe editor BUNDLE OUT.png SECONDS
        tarvel-vst3-probe platform
+       tarvel-vst3-probe audio-path
        tarvel-vst3-probe compare REFERENCE.wav CANDIDATE.wav LIMIT_DB
 )";
 
@@ -31,6 +32,8 @@ int run(const juce::StringArray& arguments)
                                  arguments[3].getIntValue());
     if (command == "platform" && arguments.size() == 1)
         return Probe::reportPlatform();
+    if (command == "audio-path" && arguments.size() == 1)
+        return Probe::checkAudioPath();
     if (command == "compare" && arguments.size() == 4)
         return Probe::compareFiles(argumentFile(arguments[1]), argumentFile(arguments[2]),
                                    arguments[3].getDoubleValue());
