@@ -18,6 +18,22 @@ namespace
     throw UsageError(message.toStdString());
 }
 
+// The name of a codec format this build lacks when the file starts like one, else empty.
+juce::String missingCodecOf(juce::InputStream& stream)
+{
+    if (hasCodecs)
+        return {};
+    char magic[4] = {};
+    stream.setPosition(0);
+    const bool complete = stream.read(magic, 4) == 4;
+    stream.setPosition(0);
+    if (complete && juce::String(magic, 4) == "fLaC")
+        return "FLAC";
+    if (complete && juce::String(magic, 4) == "OggS")
+        return "Ogg Vorbis";
+    return {};
+}
+
 void checkReadable(const juce::File& file)
 {
     const juce::String path = file.getFullPathName();
