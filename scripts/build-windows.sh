@@ -115,7 +115,7 @@ build_libraries() {
   # The SIMD code needs nasm; nothing here decodes JPEG in a hurry.
   cross_build_library libjpeg "$jpeg" jpeg-static libjpeg.a -DENABLE_SHARED=OFF \
     -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
-  cp "$jpeg/jpeglib.h" "$jpeg/jmorecfg.h" "$jpeg/jerror.h" \
+  cp "$jpeg/jpeglib.h" "$jpeg/jmorecfg.h" "$jpeg/jerror.h" "$jpeg/jpegint.h" \
     "$build/library-builds/libjpeg/jconfig.h" "$libraries/include/"
 }
 

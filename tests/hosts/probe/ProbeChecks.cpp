@@ -8,6 +8,8 @@
 #include "TestSignal.h"
 #include "WetPathKernels.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <cmath>
 #include <cstdint>
 #include <iostream>
@@ -421,8 +423,8 @@ void reportArtwork(Verdict& verdict)
         decode(name, CommonBinaryData::getNamedResource(name, size), size);
     }
     std::cout << "artwork: " << count << " pictures, " << pixelCount << " pixels, decoded in "
-              << juce::String(seconds * 1000.0, 1) << " ms, pixels md5 " << pixels.toHexString()
-              << '\n';
+              << juce::String(seconds * 1000.0, 1) << " ms, pixel hash "
+              << juce::String::toHexString((juce::int64)hash) << '\n';
 }
 } // namespace
 

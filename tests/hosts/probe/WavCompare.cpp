@@ -1,5 +1,7 @@
 #include "Probe.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <cmath>
 #include <iostream>
 #include <limits>
