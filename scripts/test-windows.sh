@@ -157,29 +157,26 @@ fi
 [ ! -e out.wav ] || fail "a refused render left out.wav behind"
 
 echo "== the editor under Wine on Xvfb"
-show_editor() {
-  local probe="$1" bundle="$2" name="$3"
-  xvfb-run -a -s '-screen 0 1400x400x24' bash -c '
-    probe="$1"; bundle="$2"; name="$3"
-    "${@:4}" "$probe" editor "$bundle" "$name-snapshot.png" 6 > "$name-editor.log" 2>&1 &
-    pid=$!
-    for _ in $(seq 1 120); do
-      grep -q "editor window open" "$name-editor.log" 2> /dev/null && break
-      sleep 0.5
-    done
-    sleep 1
-    import -window root "$name-screen.png"
-    wait $pid' _ "$probe" "$bundle" "$name" "${@:4}"
-}
-run_step show_editor "$windows_probe" "$windows_vst3" windows wine
-cat windows-editor.log | tr -d '\r'
-run_step show_editor "$linux_probe" "$linux_vst3" linux
-if [ -f windows-snapshot.png ] && [ -f linux-snapshot.png ]; then
-  # Both pictures come from JUCE's own renderer; only the typeface's outlines could differ.
-  difference="$(compare -metric AE -fuzz 2% linux-snapshot.png windows-snapshot.png null: 2>&1 || true)"
-  echo "editor pictures, Linux against Windows: $difference pixels differ by more than 2%"
+# The probe shows the editor in a window for a few seconds, during which the X screen is captured
+# and cut to the editor's area; docs/editor.png is the Linux editor drawn by its own tests.
+xvfb-run -a -s '-screen 0 1400x400x24' bash -c '
+  wine "$1" editor "$2" 6 > windows-editor.log 2>&1 &
+  pid=$!
+  for _ in $(seq 1 240); do
+    grep -q "editor window open" windows-editor.log 2> /dev/null && break
+    sleep 0.5
+  done
+  sleep 1
+  import -window root windows-screen.png
+  wait $pid' _ "$windows_probe" "$windows_vst3" || fail "the editor under Wine"
+tr -d '\r' < windows-editor.log
+area="$(tr -d '\r' < windows-editor.log | sed -n 's/^editor area //p')"
+if [ -n "$area" ] && [ -f windows-screen.png ]; then
+  convert windows-screen.png -crop "$area" +repage windows-editor.png
+  difference="$(compare -metric AE -fuzz 10% "$root/docs/editor.png" windows-editor.png null: 2>&1 || true)"
+  echo "editor under Wine against docs/editor.png: $difference of 344320 pixels differ by more than 10%"
 fi
-echo "screenshots: $work/windows-screen.png (Wine), $work/linux-screen.png"
+echo "screenshots: $work/windows-screen.png, $work/windows-editor.png (Wine)"
 
 echo "windows build and tests: $((SECONDS - start)) s"
 if [ $failures -ne 0 ]; then

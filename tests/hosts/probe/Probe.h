@@ -13,9 +13,10 @@ namespace Probe
 // through that instance into `output` (32-bit float WAV).
 int checkAndRender(const juce::File& bundle, const juce::File& output);
 
-// Opens the bundle's editor in a window, writes its picture to `picture`, then keeps the window
-// open for `seconds` so that the screen can be captured from outside.
-int showEditor(const juce::File& bundle, const juce::File& picture, int seconds);
+// Shows the bundle's editor in a window for `seconds`, so that the screen can be captured from
+// outside, and prints the editor's area on the screen. (A hosted editor is the plug-in's own
+// native window inside the host's, so the host cannot draw it into a picture itself.)
+int showEditor(const juce::File& bundle, int seconds);
 
 // Windows: processBlock of the processor compiled into this program allocates nothing while
 // every control moves.

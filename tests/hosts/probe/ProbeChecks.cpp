@@ -289,7 +289,7 @@ public:
 };
 } // namespace
 
-int showEditor(const juce::File& bundle, const juce::File& picture, int seconds)
+int showEditor(const juce::File& bundle, int seconds)
 {
     Verdict verdict;
     auto hosted = load(bundle);
@@ -300,17 +300,16 @@ int showEditor(const juce::File& bundle, const juce::File& picture, int seconds)
     verdict.expect(editor != nullptr, "editor created");
     if (editor == nullptr)
         return verdict.exitStatus();
-    std::cout << "editor size: " << editor->getWidth() << " x " << editor->getHeight() << '\n';
     {
         EditorWindow window(*editor);
         juce::MessageManager::getInstance()->runDispatchLoopUntil(1500);
-        const auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
-        picture.deleteFile();
-        juce::FileOutputStream stream(picture);
-        verdict.expect(!stream.failedToOpen() &&
-                           juce::PNGImageFormat().writeImageToStream(image, stream),
-                       "editor picture written to " + picture.getFullPathName());
-        stream.flush();
+        const auto area = editor->getScreenBounds();
+        verdict.expect(editor->isShowing() && area.getWidth() == 1280 && area.getHeight() == 269,
+                       "editor showing, " + juce::String(area.getWidth()) + " x " +
+                           juce::String(area.getHeight()));
+        // The script crops its screen capture to this area.
+        std::cout << "editor area " << area.getWidth() << "x" << area.getHeight() << "+"
+                  << area.getX() << "+" << area.getY() << '\n';
         std::cout << "editor window open for " << seconds << " s" << std::endl;
         juce::MessageManager::getInstance()->runDispatchLoopUntil(seconds * 1000);
         window.clearContentComponent();
@@ -414,13 +413,15 @@ void reportArtwork(Verdict& verdict)
     {
         int size = 0;
         const char* name = PluginBinaryData::namedResourceList[i];
-        decode(name, PluginBinaryData::getNamedResource(name, size), size);
+        const void* data = PluginBinaryData::getNamedResource(name, size);
+        decode(name, data, size);
     }
     for (int i = 0; i < CommonBinaryData::namedResourceListSize; ++i)
     {
         int size = 0;
         const char* name = CommonBinaryData::namedResourceList[i];
-        decode(name, CommonBinaryData::getNamedResource(name, size), size);
+        const void* data = CommonBinaryData::getNamedResource(name, size);
+        decode(name, data, size);
     }
     std::cout << "artwork: " << count << " pictures, " << pixelCount << " pixels, decoded in "
               << juce::String(seconds * 1000.0, 1) << " ms, pixel hash "
@@ -465,7 +466,9 @@ int reportPlatform()
     const juce::Font font = juce::Font(face).withHeight(100.0f);
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText(font, "Tarvel 1500 CPS 3 KCS", 0.0f, 0.0f);
-    const auto box = glyphs.getBoundingBox(0, -1, true);
+    juce::Path outlines;
+    glyphs.createPath(outlines);
+    const auto box = outlines.getBounds();
     std::cout << "typeface: " << (face != nullptr ? face->getName() : juce::String("none"))
               << ", width " << juce::String(font.getStringWidthFloat("Tarvel 1500 CPS 3 KCS"), 2)
               << ", ink " << juce::String(box.getWidth(), 2) << " x "

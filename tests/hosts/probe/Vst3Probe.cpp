@@ -5,7 +5,7 @@
 namespace
 {
 constexpr const char* usage = R"(Usage: tarvel-vst3-probe check BUNDLE OUT.wav
-       tarvel-vst3-probe editor BUNDLE OUT.png SECONDS
+       tarvel-vst3-probe editor BUNDLE SECONDS
        tarvel-vst3-probe platform
        tarvel-vst3-probe audio-path
        tarvel-vst3-probe compare REFERENCE.wav CANDIDATE.wav LIMIT_DB
@@ -27,9 +27,8 @@ int run(const juce::StringArray& arguments)
     const juce::String command = arguments[0];
     if (command == "check" && arguments.size() == 3)
         return Probe::checkAndRender(argumentFile(arguments[1]), argumentFile(arguments[2]));
-    if (command == "editor" && arguments.size() == 4)
-        return Probe::showEditor(argumentFile(arguments[1]), argumentFile(arguments[2]),
-                                 arguments[3].getIntValue());
+    if (command == "editor" && arguments.size() == 3)
+        return Probe::showEditor(argumentFile(arguments[1]), arguments[2].getIntValue());
     if (command == "platform" && arguments.size() == 1)
         return Probe::reportPlatform();
     if (command == "audio-path" && arguments.size() == 1)
