@@ -13,7 +13,9 @@ endif()
 find_library(TARVEL_MINGW_ZLIB NAMES libz.a REQUIRED)
 
 add_library(tarvel_windows_libraries INTERFACE)
+# windows-include/ comes first: its jpeglib.h wraps libjpeg's for JUCE (see there).
 target_include_directories(tarvel_windows_libraries SYSTEM INTERFACE
+    "${CMAKE_CURRENT_LIST_DIR}/windows-include"
     "${TARVEL_WINDOWS_LIBRARIES}/include")
 # Everything static, the C and C++ runtimes included, so that the plug-in and the programs need
 # only the DLLs every Windows has.
