@@ -92,17 +92,22 @@ for binary in "$windows_vst3/Contents/x86_64-win/Tarvel.vst3" "$windows_render" 
   done
 done
 
-echo "== the engine, flush-to-zero and the typeface on Windows (Wine)"
-run_step wine "$windows_probe" platform
+echo "== the engine, flush-to-zero, the typeface and the artwork on Windows (Wine)"
+wine "$windows_probe" platform | tr -d '\r' | tee windows-platform.txt || fail "platform (Windows)"
 echo "-- the same on Linux"
-run_step "$linux_probe" platform | tee linux-platform.txt
-linux_font="$(sed -n 's/^typeface: //p' linux-platform.txt)"
-windows_font="$(wine "$windows_probe" platform | tr -d '\r' | sed -n 's/^typeface: //p')"
-if [ "$linux_font" = "$windows_font" ]; then
-  echo "ok     the lettering measures the same as on Linux: $windows_font"
-else
-  fail "the lettering differs: Linux $linux_font, Windows $windows_font"
-fi
+"$linux_probe" platform > linux-platform.txt || fail "platform (Linux)"
+grep -E '^(kernel sets|typeface|artwork):' linux-platform.txt
+for fact in typeface "artwork:.*pixel hash"; do
+  linux_fact="$(grep -o "^$fact.*" linux-platform.txt | sed 's/decoded in [0-9.]* ms, //')"
+  windows_fact="$(grep -o "^$fact.*" windows-platform.txt | sed 's/decoded in [0-9.]* ms, //')"
+  if [ -n "$linux_fact" ] && [ "$linux_fact" = "$windows_fact" ]; then
+    echo "ok     the same as on Linux: $windows_fact"
+  else
+    fail "Linux '$linux_fact', Windows '$windows_fact'"
+  fi
+done
+echo "-- the audio path (Windows)"
+run_step wine "$windows_probe" audio-path
 
 echo "== the Windows VST3 in a Windows host (Wine)"
 run_step wine "$windows_probe" check "$windows_vst3" windows-vst3.wav

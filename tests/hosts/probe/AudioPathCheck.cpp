@@ -14,22 +14,27 @@
 #include <vector>
 
 #if defined(_WIN32)
+#include <windows.h>
+
 namespace
 {
-// Only the thread inside a Watch counts; JUCE's message thread may allocate as it likes.
-thread_local bool watching = false;
+// Only the thread inside a Watch counts; JUCE's message thread may allocate as it likes. The
+// watched thread is kept by its id: a thread_local would itself be allocated through malloc on
+// first use (MinGW emulates thread-local storage), from inside the counter.
+std::atomic<DWORD> watchedThread{0};
 std::atomic<int> allocations{0};
 
 void noteAllocation()
 {
-    if (watching)
+    const DWORD watched = watchedThread.load(std::memory_order_relaxed);
+    if (watched != 0 && watched == GetCurrentThreadId())
         allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
 struct Watch
 {
-    Watch() { watching = true; }
-    ~Watch() { watching = false; }
+    Watch() { watchedThread.store(GetCurrentThreadId()); }
+    ~Watch() { watchedThread.store(0); }
 };
 } // namespace
 
