@@ -169,6 +169,7 @@ xvfb-run -a -s '-screen 0 1400x400x24' bash -c '
   pid=$!
   for _ in $(seq 1 240); do
     grep -q "editor window open" windows-editor.log 2> /dev/null && break
+    kill -0 $pid 2> /dev/null || break
     sleep 0.5
   done
   sleep 1

@@ -48,11 +48,23 @@ struct Hosted
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 
+// JUCE 7.0.5's Windows host opens the module itself, not the bundle folder around it.
+juce::File moduleOf(const juce::File& bundle)
+{
+#if JUCE_WINDOWS
+    if (bundle.isDirectory())
+        return bundle.getChildFile("Contents")
+            .getChildFile("x86_64-win")
+            .getChildFile(bundle.getFileName());
+#endif
+    return bundle;
+}
+
 std::unique_ptr<Hosted> load(const juce::File& bundle)
 {
     auto hosted = std::make_unique<Hosted>();
     juce::OwnedArray<juce::PluginDescription> types;
-    hosted->format->findAllTypesForFile(types, bundle.getFullPathName());
+    hosted->format->findAllTypesForFile(types, moduleOf(bundle).getFullPathName());
     if (types.isEmpty())
     {
         std::cout << "FAILED no VST3 plug-in found in " << bundle.getFullPathName() << '\n';

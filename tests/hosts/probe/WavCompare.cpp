@@ -14,9 +14,11 @@ namespace
 {
 std::unique_ptr<juce::AudioFormatReader> openWav(const juce::File& file)
 {
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+        return nullptr;
     juce::WavAudioFormat wav;
-    return std::unique_ptr<juce::AudioFormatReader>(
-        wav.createReaderFor(file.createInputStream().release(), true));
+    return std::unique_ptr<juce::AudioFormatReader>(wav.createReaderFor(stream.release(), true));
 }
 } // namespace
 
