@@ -6,6 +6,8 @@
 //   tarvel-lv2-side-by-side [rate] [block] [rounds] [blocks per round]
 //
 // The peers come from Debian's x42-plugins, calf-plugins and zam-plugins (docs/performance.md).
+#include "Lv2Ports.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -38,7 +40,7 @@ std::vector<Contender> contenders()
 {
     return {
         {"Tarvel (this build)",
-         TARVEL_LV2_URI,
+         QBK::TarvelLv2::pluginUri,
          2,
          {{"LowBoost", 0.6f}, {"MidCut", 0.4f}, {"HiBoost", 0.5f}, {"Pow", 0.6f}}},
         {"x42 fil4 parametric EQ",

@@ -11,6 +11,8 @@ export CCACHE_COMPILERCHECK=content
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "build: configuring $build; a first build with an empty compiler cache takes about" \
+    "10 minutes on 2 cores (ninja counts its steps)" >&2
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
 fi
 cmake --build "$build" -j "$jobs"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a plug-in binary exports anything besides its format's entry points, or lacks one of
 # them. The entry points are the global names of the linker's export list the module is linked
-# with (cmake/VST3Exports.map, cmake/LV2Exports.map). Everything else in it (the engine, Eigen's
+# with (cmake/VST3Exports.map, product/lv2/Lv2DspExports.map). Everything else in it (the engine, Eigen's
 # and the standard library's templates, JUCE) must stay private, so that two plug-ins in one host
 # process never bind to each other's code.
 #

@@ -1,31 +1,32 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, test and benchmark.
-# Safe to run again: apt-get skips what is already there.
+# Installs every Debian package the project needs to build, test and benchmark: everything the
+# README's two commands use, including the small tools a minimal Debian (a container image, a
+# server, a fresh install) does not come with. Safe to run again: it installs only what is missing.
+# scripts/check-clean-machine.sh proves the list on a minimal bookworm.
 set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/lib/packages.sh"
 
 packages=(
+  # compilers and the build
   build-essential cmake ninja-build pkg-config ccache
   juce-modules-source libeigen3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libflac-dev libvorbis-dev libogg-dev
+  # the editor, the Standalone and their tests under a virtual display
   xvfb xauth imagemagick xdotool
+  # the LV2 bundle's checks and lv2lint's build
   lilv-utils lv2-dev sordi
   meson liblilv-dev libelf-dev
+  # sanitizers, fuzzing, instruction counts and the style check
   clang libclang-rt-14-dev valgrind clang-format clang-tidy
+  # tools the scripts and tests call that minimal systems lack: CPack's package step finds the
+  # plug-in modules' libraries with `file`; the style check lists sources with git; awk
+  file git mawk
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
+if install_packages install-deps "${packages[@]}"; then
   echo "All build and test dependencies are installed."
-  exit 0
+else
+  exit 1
 fi
-
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
-# Runs lv2lint, the LV2 community's plug-in checker, on the LV2 bundle and fails on any FAIL.
+# Runs lv2lint, the LV2 community's plug-in checker, on the LV2 bundle with every check, and fails
+# on any FAIL or WARN.
 # lv2lint comes as source with its launcher in the shared tools beside the repository
 # (../shared/tools/lv2lint, or TARVEL_LV2LINT); it is built once into the build directory
 # (packages from scripts/install-deps.sh: meson, liblilv-dev, libelf-dev, lv2-dev).
-#
-# Two checks are skipped because what they find is inside JUCE 7's LV2 wrapper, not in Tarvel:
-# "Plugin Run" (the wrapper takes the processor's callback lock in run()) and "UI Resize
-# Interface" (the wrapper declares ui:resize); docs/reliability.md says more.
 #
 #   scripts/lv2lint.sh [bundle]   (default: the LV2 bundle of the build directory)
 set -euo pipefail
@@ -26,12 +23,22 @@ if [ ! -f "$bundle/manifest.ttl" ]; then
 fi
 
 export LV2LINT_HOME="${LV2LINT_HOME:-$build/lv2lint}"
-set +e
-output="$(bash "$lv2lint" "$bundle" -t 'Plugin Run' -t 'UI Resize Interface' 2>&1)"
-status=$?
-set -e
-echo "$output"
-if [ $status -ne 0 ] || grep -q '\[FAIL\]' <<<"$output"; then
-  echo "lv2lint: the bundle fails lv2lint's checks (status $status)" >&2
+# Every plug-in the manifest lists (the stereo and the mono one).
+uris="$(awk '/^<[^>]*>$/ { subject = $0 } /^[[:space:]]+a lv2:Plugin ;/ { gsub(/[<>]/, "", subject); print subject }' "$bundle/manifest.ttl")"
+if [ -z "$uris" ]; then
+  echo "lv2lint: no plug-in in $bundle/manifest.ttl" >&2
   exit 1
 fi
+failed=0
+for uri in $uris; do
+  set +e
+  output="$(bash "$lv2lint" "$bundle" "$uri" 2>&1)"
+  status=$?
+  set -e
+  echo "$output"
+  if [ $status -ne 0 ] || grep -q -E '\[(FAIL|WARN)\]' <<<"$output"; then
+    echo "lv2lint: $uri fails or is warned by lv2lint's checks (status $status)" >&2
+    failed=1
+  fi
+done
+exit $failed

@@ -7,7 +7,9 @@
 #
 #   scripts/sanitize.sh                       # both
 #   scripts/sanitize.sh address|thread        # one of them
-#   scripts/sanitize.sh --build-only address  # build without running (scripts/fuzz.sh uses it)
+#   scripts/sanitize.sh --build-only address  # build without running
+#   scripts/sanitize.sh --build-only fuzz     # only the fuzz targets of the address build
+#                                             # (scripts/fuzz.sh uses it)
 #
 # TARVEL_ASAN_BUILD_DIR and TARVEL_TSAN_BUILD_DIR override the build directories;
 # TARVEL_STRESS_SCALE the length of the host simulation (default 0.25 here).
@@ -66,16 +68,16 @@ existing_targets() {
 
 elapsed() { echo "$(( $(date +%s) - $1 )) s"; }
 
+fuzz_targets=(tarvel-fuzz-state tarvel-fuzz-settings tarvel-fuzz-parameter-text
+  tarvel-fuzz-tube-lookup tarvel-fuzz-audio-file tarvel-fuzz-render-args)
+
 address() {
   local start
   start=$(date +%s)
   configure "$asan_build" -DTARVEL_SANITIZE=address -DTARVEL_FUZZ=ON
   mapfile -t targets < <(existing_targets "$asan_build" \
     tarvel-dsp-tests tarvel-plugin-tests tarvel-editor-tests tarvel-settings-tests \
-    tarvel-render-tests tarvel-reliability-tests tarvel-vst3-reload \
-    tarvel-fuzz-state tarvel-fuzz-settings tarvel-fuzz-parameter-text tarvel-fuzz-tube-lookup \
-    tarvel-fuzz-audio-file \
-    tarvel-fuzz-render-args)
+    tarvel-render-tests tarvel-reliability-tests tarvel-vst3-reload "${fuzz_targets[@]}")
   cmake --build "$asan_build" -j "$jobs" --target "${targets[@]}"
   echo "sanitize: address build took $(elapsed "$start")"
   [ "$run" -eq 1 ] || return 0
@@ -92,6 +94,15 @@ address() {
       ctest --output-on-failure -j "$jobs" --timeout 900 -E '_NOT_BUILT|^lv2-validate$'
   )
   echo "sanitize: address tests took $(elapsed "$start")"
+}
+
+fuzz() {
+  local start
+  start=$(date +%s)
+  configure "$asan_build" -DTARVEL_SANITIZE=address -DTARVEL_FUZZ=ON
+  mapfile -t targets < <(existing_targets "$asan_build" "${fuzz_targets[@]}")
+  cmake --build "$asan_build" -j "$jobs" --target "${targets[@]}"
+  echo "sanitize: fuzz targets' build took $(elapsed "$start")"
 }
 
 thread() {
@@ -113,6 +124,7 @@ for kind in "${kinds[@]}"; do
   case "$kind" in
     address) address ;;
     thread) thread ;;
-    *) echo "sanitize: unknown kind '$kind' (address or thread)" >&2; exit 2 ;;
+    fuzz) fuzz ;;
+    *) echo "sanitize: unknown kind '$kind' (address, thread or fuzz)" >&2; exit 2 ;;
   esac
 done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds (if needed) and runs the whole test suite from the one build directory.
-# With --all, and on CI (CI=true), the sanitizer builds and the short fuzz runs follow.
+# With --all, and on CI (CI=true), the sanitizer builds and the fuzz replay follow.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVEL_BUILD_DIR:-$root/build}"
@@ -10,6 +10,6 @@ if [ "${1:-}" = "--all" ] || [ "${CI:-}" = "true" ]; then all=1; fi
 (cd "$build" && ctest --output-on-failure -j "${TARVEL_JOBS:-$(nproc)}" --timeout 900)
 if [ "$all" -eq 1 ]; then
   "$root/scripts/sanitize.sh"
-  "$root/scripts/fuzz.sh" --fixed
+  "$root/scripts/fuzz.sh" --replay
   "$root/scripts/test-arm64.sh" # the engine on arm64, under qemu
 fi

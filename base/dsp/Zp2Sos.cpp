@@ -112,12 +112,13 @@ double bilinearConstant(double sampleRate, double warpFrequency)
 }
 
 void zp2sos(double* sos, double sampleRate, double warpFrequency, std::complex<double>* zeros,
-            size_t numZeros, std::complex<double>* poles, size_t numPoles, double gain)
+            size_t numZeros, std::complex<double>* poles, size_t numPoles, double gain,
+            size_t minimumSections)
 {
     arrangeRootsInPairs(zeros, numZeros);
     arrangeRootsInPairs(poles, numPoles);
 
-    const size_t numSections = (std::max(numZeros, numPoles) + 1) / 2;
+    const size_t numSections = std::max((std::max(numZeros, numPoles) + 1) / 2, minimumSections);
     if (numSections == 0)
         return;
 

@@ -43,7 +43,7 @@ BaseEditor::~BaseEditor()
 void BaseEditor::addBottomBar()
 {
     bannerButton.setFilmstrip(EmbeddedResources::commonImage("banner_png"), 2);
-    bannerButton.onClick = [] { juce::URL(WebAddresses::makerWebSite).launchInDefaultBrowser(); };
+    bannerButton.onClick = [this] { menu.openWebPage(juce::URL(WebAddresses::makerWebSite)); };
     addAndMakeVisible(bannerButton);
 
     menuButton.setFilmstrip(EmbeddedResources::commonImage("settings_png"), 2);

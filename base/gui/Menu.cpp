@@ -218,4 +218,9 @@ void Menu::setDesktopActions(std::unique_ptr<DesktopActions> actions)
         desktop = std::move(actions);
 }
 
+void Menu::openWebPage(const juce::URL& address)
+{
+    desktop->openWebPage(address);
+}
+
 } // namespace QBK

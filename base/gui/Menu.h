@@ -50,8 +50,11 @@ public:
     static juce::File localManualFile();
     void showInfo();
 
-    // Tests replace the system's browser, message box and file chooser with recorders.
+    // Tests replace the system's browser, message box and file chooser with recorders, and a
+    // host-embedded editor replaces the ways of starting other programs.
     void setDesktopActions(std::unique_ptr<DesktopActions> actions);
+    // Through the desktop actions, as every web page the editor opens.
+    void openWebPage(const juce::URL& address);
 
     static juce::String defaultSettingsPath();
 

@@ -48,6 +48,7 @@ void BaseProcessor::registerParameter(int index,
 {
     jassert(index >= 0 && index < maxParameters);
     const juce::String id = parameter->getParameterID();
+    parameterObjects[index] = parameter.get();
     valueTreeState.createAndAddParameter(std::move(parameter));
     rawValues[index] = valueTreeState.getRawParameterValue(id);
     lastValues[index] = defaultRawValue;
@@ -105,7 +106,8 @@ void BaseProcessor::updateParameters()
     const bool forced = forceParameterUpdate.load();
     for (int i = 0; i < numParameters; ++i)
     {
-        const float value = rawValues[i]->load();
+        const auto* parameter = parameterObjects[i];
+        const float value = parameter->convertFrom0to1(parameter->getValue());
         // A difference that is not a number never counts as a change.
         if (forced || std::fabs(lastValues[i] - value) >= changeThreshold)
         {

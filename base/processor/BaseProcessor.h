@@ -43,7 +43,10 @@ public:
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override;
+    // Each product chooses its editor. BaseProcessor::createEditor() is the framework's generic
+    // one, for a product that has no face of its own; a product without an editor (its LV2
+    // module) links none of it.
+    juce::AudioProcessorEditor* createEditor() override = 0;
     bool hasEditor() const override { return true; }
     int getNumPrograms() override;
     int getCurrentProgram() override;
@@ -76,6 +79,9 @@ public:
     std::atomic<bool> ignoreProgramChange{true};
     std::atomic<bool> forceParameterUpdate{false};
     std::atomic<float>* rawValues[maxParameters] = {};
+    // The parameters by index. The per-block flow reads their values directly: a host that sets
+    // a value from its audio thread (setValue) is heard without the listeners' lock.
+    juce::RangedAudioParameter* parameterObjects[maxParameters] = {};
     float lastValues[maxParameters] = {};
     int numParameters = 0;
     Preset presets[maxPresets];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InputGuard.h"
 #include "WetPathKernels.h"
 
 #include <type_traits>
@@ -26,6 +27,7 @@ public:
     void clear();
 
     // The chunk's input, `count` host samples, for the wet and the dry path; null for silence.
+    // Both go through the InputGuard.
     template <typename Sample> void appendInput(int lane, const Sample* input, int count);
     // The chunk's input for the dry path alone, while the engine is bypassed.
     template <typename Sample> void appendDryInput(int lane, const Sample* input, int count);
@@ -67,15 +69,29 @@ namespace ChannelPairDetail
 template <typename Sample> void copyLane(const Sample* input, int count, double* pairs, int lane)
 {
     for (int i = 0; i < count; ++i)
-        pairs[2 * i + lane] = input == nullptr ? 0.0 : static_cast<double>(input[i]);
+        pairs[2 * i + lane] =
+            input == nullptr ? 0.0 : InputGuard::finiteOrSilence(static_cast<double>(input[i]));
 }
 } // namespace ChannelPairDetail
 
+// One pass for both paths: the wet path's input is the dry one held within the ceiling.
 template <typename Sample> void ChannelPair::appendInput(int lane, const Sample* input, int count)
 {
     static_assert(std::is_floating_point_v<Sample>);
-    ChannelPairDetail::copyLane(input, count, upsampler + 2 * upsamplerWindow, lane);
-    ChannelPairDetail::copyLane(input, count, dry + 2 * dryWindow, lane);
+    double* wet = upsampler + 2 * upsamplerWindow;
+    double* dryInput = dry + 2 * dryWindow;
+    if (input == nullptr)
+    {
+        for (int i = 0; i < count; ++i)
+            wet[2 * i + lane] = dryInput[2 * i + lane] = 0.0;
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const double x = InputGuard::finiteOrSilence(static_cast<double>(input[i]));
+        dryInput[2 * i + lane] = x;
+        wet[2 * i + lane] = InputGuard::belowCeiling(x);
+    }
 }
 
 template <typename Sample>

@@ -75,9 +75,10 @@ TransferFunction transferFunction(const Controls& controls)
     const double RM = 270.0 + 2500.0 * h * (1.0 - h);
     const double RH = 10000.0 * xH;
 
-    const Polynomial NL = quadratic(L1 * C1, RL * C1, 1.0);
-    const Polynomial NM = quadratic(L2 * C2, RM * C2, 1.0);
-    const Polynomial NH = quadratic(L3 * C3, RH * C3, 1.0);
+    // The branches that are coupled to the rest (see TransferFunction).
+    const Polynomial NL = xL != 0.0 ? quadratic(L1 * C1, RL * C1, 1.0) : one;
+    const Polynomial NM = xM != 0.0 ? quadratic(L2 * C2, RM * C2, 1.0) : one;
+    const Polynomial NH = xH != 0.0 ? quadratic(L3 * C3, RH * C3, 1.0) : one;
     const Polynomial NMNH = multiply(NM, NH);
     const Polynomial NLNH = multiply(NL, NH);
     const Polynomial NLNM = multiply(NL, NM);
@@ -86,6 +87,7 @@ TransferFunction transferFunction(const Controls& controls)
     const double xL2 = xL * xL, xM2 = xM * xM, xH2 = xH * xH;
 
     TransferFunction tf;
+    tf.degree = 2 * ((xL != 0.0) + (xM != 0.0) + (xH != 0.0));
     accumulate(tf.numerator, 1.275e10, 0, NLNMNH);
 
     Polynomial& B = tf.denominator;

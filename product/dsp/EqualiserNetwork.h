@@ -32,10 +32,17 @@ struct Controls
     float hiFreq, hiBoost;
 };
 
+// A branch whose amount is 0 is coupled to nothing: every term of B without its polynomial
+// carries that amount squared, so the polynomial divides both A and B. It is left out of both
+// (the ratio is the same), so no pair of poles has to cancel a pair of zeros. Solved apart, such
+// a pair lands on the unit circle within rounding and rings for good after a loud sample: the
+// low and high branches are lossless when their amount is 0. `degree` (0, 2, 4 or 6) is then
+// the degree of both polynomials; the coefficients above it are 0.
 struct TransferFunction
 {
     Polynomial numerator{};
     Polynomial denominator{};
+    int degree = 6;
 };
 
 // The mid cut pot's resistance taper at control position midCut (never 0).

@@ -192,9 +192,10 @@ void TarvelDsp::processChunk(PairRun& run, int start, int count, int glideOffset
         ranOutgoing = kernels->shape(job);
     }
 
-    // A non-finite input stays in the equaliser's state for good (the tube stages turn it into
-    // an end of their curves, so the output would just go quiet): drop that channel's wet
-    // state at the host sample where it appears, so it recovers as soon as the input does.
+    // The input guard keeps non-numbers and bursts beyond +80 dBFS out of the wet path, so its
+    // state stays finite. Should it still turn non-finite, it would stay so for good (the tube
+    // stages turn it into an end of their curves, so the output would just go quiet): drop that
+    // channel's wet state at the host sample where it happens, so it recovers at once.
     // Nothing has been written yet, so a chunk that meets one runs again sample by sample.
     bool mended[2] = {false, false};
     for (int lane = 0; lane < run.lanes; ++lane)

@@ -3,6 +3,7 @@
 #include "PolyRoots.h"
 #include "Zp2Sos.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -60,16 +61,49 @@ bool setEqualiserControl(EqualiserNetwork::Controls& controls, int productIndex,
     }
 }
 
+namespace
+{
+// The roots of a polynomial of the given degree held in the network's fixed storage; returns
+// 1 / its leading coefficient.
+template <int Degree>
+double rootsOfDegree(const EqualiserNetwork::Polynomial& polynomial, std::complex<double>* roots)
+{
+    std::array<double, Degree + 1> coefficients;
+    std::copy_n(polynomial.begin(), Degree + 1, coefficients.begin());
+    std::array<std::complex<double>, Degree> found;
+    const double inverseLeading = DSP::polyroots<Degree>(coefficients, found);
+    std::copy(found.begin(), found.end(), roots);
+    return inverseLeading;
+}
+
+double rootsOf(const EqualiserNetwork::Polynomial& polynomial, int degree,
+               std::complex<double>* roots)
+{
+    switch (degree)
+    {
+    case 6:
+        return rootsOfDegree<6>(polynomial, roots);
+    case 4:
+        return rootsOfDegree<4>(polynomial, roots);
+    case 2:
+        return rootsOfDegree<2>(polynomial, roots);
+    default:
+        return 1.0 / polynomial[0];
+    }
+}
+} // namespace
+
 void designSections(const EqualiserNetwork::Controls& controls, double oversampledRate,
                     double (&sections)[numSections][5])
 {
     const EqualiserNetwork::TransferFunction tf = EqualiserNetwork::transferFunction(controls);
     std::array<std::complex<double>, 6> zeros, poles;
-    const double inverseLeadingA = DSP::polyroots<6>(tf.numerator, zeros);
-    const double inverseLeadingB = DSP::polyroots<6>(tf.denominator, poles);
+    const double inverseLeadingA = rootsOf(tf.numerator, tf.degree, zeros.data());
+    const double inverseLeadingB = rootsOf(tf.denominator, tf.degree, poles.data());
     const double gain = inverseLeadingB / inverseLeadingA;
-    DSP::zp2sos(&sections[0][0], oversampledRate, warpFrequency, zeros.data(), zeros.size(),
-                poles.data(), poles.size(), gain);
+    const auto numRoots = static_cast<size_t>(tf.degree);
+    DSP::zp2sos(&sections[0][0], oversampledRate, warpFrequency, zeros.data(), numRoots,
+                poles.data(), numRoots, gain, numSections);
 }
 
 } // namespace QBK::TarvelModel

@@ -3,6 +3,7 @@
 #include "Biquad.h"
 #include "EqualiserNetwork.h"
 #include "FixedFilters.h"
+#include "InputGuard.h"
 #include "TarvelModel.h"
 #include "TarvelTubeTables.h"
 #include "TubeLookup.h"
@@ -252,8 +253,8 @@ void ReferenceTarvelDsp::process(int numSamples, const Sample* const* inputs,
         {
             const double x = static_cast<double>(inputs[c][n]);
             dry[c] = dryDelay->delayed(c);
-            dryDelay->push(c, x);
-            upsample(c, x, phases[c]);
+            dryDelay->push(c, InputGuard::finiteOrSilence(x));
+            upsample(c, InputGuard::wetInput(x), phases[c]);
         }
 
         for (int p = 0; p < oversampling; ++p)
@@ -266,10 +267,10 @@ void ReferenceTarvelDsp::process(int numSamples, const Sample* const* inputs,
         for (int c = 0; c < channels; ++c)
         {
             double wet = decimate(c, phases[c]) * smoothedValue[OutputGain] * wetMakeup;
-            // A non-finite sample would stay in the filters' state for good and silence the
-            // track; drop the wet path's memory so it recovers as soon as the input does. The
-            // tube lookups turn a NaN into an end of the curve, so the equaliser's state is
-            // where it shows.
+            // The input guard keeps non-numbers out; should the filters' state still turn
+            // non-finite, it would stay so for good and silence the track: drop the wet path's
+            // memory so it recovers at once. The tube lookups turn a NaN into an end of the
+            // curve, so the equaliser's state is where it shows.
             if (!std::isfinite(wet) || !equaliserStateFinite(c))
             {
                 clearChannelWetState(c);
@@ -291,7 +292,7 @@ void ReferenceTarvelDsp::processBypassed(int numSamples, const Sample* const* in
         {
             const double x = static_cast<double>(inputs[c][n]);
             const double delayed = dryDelay->delayed(c);
-            dryDelay->push(c, x);
+            dryDelay->push(c, InputGuard::finiteOrSilence(x));
             outputs[c][n] = static_cast<Sample>(delayed);
         }
 }

@@ -1,5 +1,7 @@
 #include "HostedPlugin.h"
 
+#include "Lv2Ports.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -76,23 +78,32 @@ std::unique_ptr<juce::AudioPluginFormat> createFormat(Format format)
 
 juce::String identifierFor(Format format)
 {
-    return format == Format::Vst3 ? vst3Bundle().getFullPathName() : juce::String(TARVEL_LV2_URI);
+    return format == Format::Vst3 ? vst3Bundle().getFullPathName()
+                                  : juce::String(QBK::TarvelLv2::pluginUri);
 }
 
-// The LV2 host's state is Turtle written by lilv; the wrapper stores Tarvel's chunk in it as
-// one string property, in JUCE's own base-64 text form.
-juce::MemoryBlock chunkFromLv2State(const juce::MemoryBlock& hostState)
+// The LV2's state is its ports: the LV2 host's state is Turtle written by lilv that holds each
+// port's value as `lv2:port [ lv2:symbol "ID" ; pset:value VALUE ]`, in either order.
+std::optional<double> portValueFromLv2State(const juce::MemoryBlock& hostState,
+                                            const juce::String& id)
 {
     const auto turtle = hostState.toString();
-    const auto property = juce::String(TARVEL_LV2_URI) + ":StateString>";
-    const auto afterProperty = turtle.fromFirstOccurrenceOf(property, false, false);
-    const auto text = afterProperty.fromFirstOccurrenceOf("\"", false, false)
-                          .upToFirstOccurrenceOf("\"", false, false);
-
-    juce::MemoryBlock chunk;
-    if (text.isNotEmpty())
-        chunk.fromBase64Encoding(text);
-    return chunk;
+    const auto symbol = "\"" + id + "\"";
+    for (int at = turtle.indexOf(symbol); at >= 0; at = turtle.indexOf(at + 1, symbol))
+    {
+        const int open = turtle.substring(0, at).lastIndexOfChar('[');
+        const int close = turtle.indexOfChar(at, ']');
+        if (open < 0 || close < 0)
+            continue;
+        const auto node = turtle.substring(open, close);
+        for (const char* predicate : {"pset:value", "presets#value>"})
+            if (node.contains(predicate))
+                return node.fromFirstOccurrenceOf(predicate, false, false)
+                    .trimStart()
+                    .initialSectionContainingOnly("0123456789.-+eE")
+                    .getDoubleValue();
+    }
+    return std::nullopt;
 }
 
 // The VST3 host's state is XML holding the component's state, which starts with Tarvel's chunk
@@ -180,15 +191,27 @@ void HostedPlugin::runMessageLoop()
 
 std::unique_ptr<juce::XmlElement> HostedPlugin::pluginStateXml() const
 {
+    if (format != Format::Vst3)
+        return nullptr;
     juce::MemoryBlock hostState;
     plugin->getStateInformation(hostState);
-    const auto chunk =
-        format == Format::Vst3 ? chunkFromVst3State(hostState) : chunkFromLv2State(hostState);
+    const auto chunk = chunkFromVst3State(hostState);
     return juce::AudioProcessor::getXmlFromBinary(chunk.getData(), (int)chunk.getSize());
 }
 
 std::optional<double> HostedPlugin::pluginRawValue(const juce::String& id) const
 {
+    if (format == Format::Lv2)
+    {
+        juce::MemoryBlock hostState;
+        plugin->getStateInformation(hostState);
+        const auto portValue = portValueFromLv2State(hostState, id);
+        for (const auto& parameter : QBK::TarvelParameters::table)
+            if (portValue && id == parameter.id)
+                return QBK::TarvelLv2::normalisedFromPortValue(parameter, (float)*portValue) *
+                       parameter.rawMaximum();
+        return std::nullopt;
+    }
     if (auto xml = pluginStateXml())
         for (auto* child : xml->getChildWithTagNameIterator("PARAM"))
             if (child->getStringAttribute("id") == id && child->hasAttribute("value"))

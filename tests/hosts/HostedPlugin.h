@@ -50,12 +50,13 @@ public:
     // would (the VST3 host learns a latency change this way).
     void runMessageLoop();
 
-    // The plug-in's own state chunk (magic, length, XML) as Tarvel wrote it inside the host's
-    // format-specific state, parsed back into the state tree's XML. Null when it cannot be found.
+    // The VST3's own state chunk (magic, length, XML) as Tarvel wrote it inside the host's
+    // state, parsed back into the state tree's XML. Null when it cannot be found, and for the
+    // LV2, whose state is its ports.
     std::unique_ptr<juce::XmlElement> pluginStateXml() const;
 
-    // The raw value (entry index or 0 .. 1) the plug-in itself holds for a parameter, read from
-    // its own state chunk; empty when the chunk or the parameter is missing.
+    // The raw value (entry index or 0 .. 1) the plug-in holds for a parameter, read from its
+    // state: the VST3's own chunk, the LV2's port values; empty when the parameter is missing.
     std::optional<double> pluginRawValue(const juce::String& id) const;
 
 private:

@@ -236,7 +236,14 @@ TEST_P(HostedPluginTest, EveryRenderIsSettledFromItsFirstSample)
     std::vector<std::pair<int, float>> rawValues;
     for (const auto& setting : settings)
         rawValues.emplace_back(setting.productIndex, setting.raw);
+    // JUCE's LV2 host keeps a value it is given in its own cache until a block runs, and every
+    // preparation rebuilds the instance from the ports' state, which would drop that value in
+    // the host. So there the instance runs once with the controls set, as in a DAW.
+    if (GetParam() == Format::Lv2)
+        hosted->prepare();
     apply(settings, *hosted);
+    if (GetParam() == Format::Lv2)
+        hosted->processSilentBlock();
 
     struct Render
     {

@@ -1,5 +1,6 @@
 // The LV2 bundle's Turtle, as hosts read it.
 #include "HostedPlugin.h"
+#include "Lv2Ports.h"
 #include "TarvelExpectations.h"
 
 #include <cstdlib>
@@ -11,8 +12,7 @@ namespace
 {
 
 // A host that offers a stepped control as its labelled scale points sends the point's value when
-// the user picks a label. The plug-in must then hold exactly the entry with that label. JUCE
-// 7.0.5 writes normalised values there, which lands "300 CPS" on "200 CPS"; the build corrects it.
+// the user picks a label. The plug-in must then hold exactly the entry with that label.
 TEST(Lv2Bundle, EachScalePointSelectsTheEntryItIsLabelledWith)
 {
     juce::String error;
@@ -27,6 +27,9 @@ TEST(Lv2Bundle, EachScalePointSelectsTheEntryItIsLabelledWith)
             continue;
         auto* parameter = hosted->parameter(expected.name);
         ASSERT_NE(parameter, nullptr) << expected.name;
+        // The switch (EQIn, lv2:toggled) is offered as a toggle, not as a list of its labels.
+        if (parameter->getAllValueStrings().isEmpty() && parameter->isBoolean())
+            continue;
 
         for (const auto* label : expected.entries)
         {
@@ -54,7 +57,7 @@ juce::String runLv2info(const juce::StringArray& extraArguments)
 
     juce::StringArray arguments{TARVEL_LV2INFO};
     arguments.addArray(extraArguments);
-    arguments.add(TARVEL_LV2_URI);
+    arguments.add(QBK::TarvelLv2::pluginUri);
 
     juce::ChildProcess lv2info;
     if (!lv2info.start(arguments))
@@ -64,9 +67,8 @@ juce::String runLv2info(const juce::StringArray& extraArguments)
     return output;
 }
 
-// lv2info prints presets but not lv2:Parameter objects (measured with lilv 0.24.14); the
-// parameters show up in its -p description as the plug-in's patch:writable properties, whose
-// URIs end in the parameter IDs.
+// lv2info lists the nine presets, the class and one control port per parameter, under the
+// parameter's id, with the parameter's entry texts as the port's scale points.
 TEST(Lv2Bundle, Lv2infoListsTheParametersPresetsAndClass)
 {
     const auto summary = runLv2info({});
@@ -88,16 +90,29 @@ TEST(Lv2Bundle, Lv2infoListsTheParametersPresetsAndClass)
     EXPECT_TRUE(summary.contains("Class:             Equaliser Plugin")) << summary;
     EXPECT_TRUE(summary.contains("Author Email:      mailto:support@")) << summary;
 
-    const juce::TemporaryFile descriptionFile(".ttl");
-    runLv2info({"-p", descriptionFile.getFile().getFullPathName()});
-    const auto description = descriptionFile.getFile().loadFileAsString();
-    const auto writable = description.fromFirstOccurrenceOf("patch#writable>", false, false)
-                              .upToFirstOccurrenceOf(";", false, false);
     for (const auto& expected : expectedParameters())
-        EXPECT_TRUE(
-            writable.contains(juce::String("<") + TARVEL_LV2_URI + ":" + expected.name + ">"))
-            << expected.name << " is not writable in:\n"
+    {
+        SCOPED_TRACE(expected.name);
+        int hostIndex = -1;
+        for (const auto& parameter : QBK::TarvelParameters::table)
+            if (juce::String(parameter.id) == expected.name)
+                hostIndex = parameter.hostIndex;
+        ASSERT_GE(hostIndex, 0);
+        const auto heading = "Port " + juce::String(QBK::TarvelLv2::controlPort(hostIndex)) + ":";
+        const auto description = summary.fromFirstOccurrenceOf(heading, false, false)
+                                     .upToFirstOccurrenceOf("\n\tPort ", false, false);
+        EXPECT_EQ(description.fromFirstOccurrenceOf("Symbol:", false, false)
+                      .upToFirstOccurrenceOf("\n", false, false)
+                      .trim(),
+                  juce::String(expected.name))
             << description;
+        ASSERT_TRUE(description.contains("lv2core#ControlPort")) << summary;
+        EXPECT_TRUE(description.contains("lv2core#InputPort")) << description;
+        for (const auto* entry : expected.entries)
+            EXPECT_TRUE(description.contains(juce::String(" = \"") + entry + "\""))
+                << entry << " in\n"
+                << description;
+    }
 }
 
 // Hosts that tell factory presets from the user's (Ardour among them) count an LV2 preset as a
@@ -105,8 +120,8 @@ TEST(Lv2Bundle, Lv2infoListsTheParametersPresetsAndClass)
 TEST(Lv2Bundle, EveryFactoryPresetCarriesAComment)
 {
     const auto manifest =
-        juce::File(TARVEL_LV2_BUNDLE_DIR).getChildFile("manifest.ttl").loadFileAsString();
-    // The helper writes one statement per paragraph.
+        juce::File(TARVEL_LV2_BUNDLE_DIR).getChildFile("presets.ttl").loadFileAsString();
+    // The generator writes one statement per paragraph.
     juce::StringArray statements;
     for (auto rest = manifest.replace("\r\n", "\n"); rest.isNotEmpty();
          rest = rest.fromFirstOccurrenceOf("\n\n", false, false))

@@ -46,8 +46,9 @@ expected=(
   usr/bin/tarvel-render
   "usr/lib/vst3/Tarvel.vst3/Contents/$machine-linux/Tarvel.so"
   usr/lib/lv2/Tarvel.lv2/manifest.ttl
-  usr/lib/lv2/Tarvel.lv2/dsp.ttl
-  usr/lib/lv2/Tarvel.lv2/libTarvel.so
+  usr/lib/lv2/Tarvel.lv2/tarvel.ttl
+  usr/lib/lv2/Tarvel.lv2/presets.ttl
+  usr/lib/lv2/Tarvel.lv2/tarvel.so
   usr/share/applications/example.quenbrook.tarvel.desktop
   usr/share/icons/hicolor/256x256/apps/tarvel.png
   usr/share/metainfo/example.quenbrook.tarvel.metainfo.xml

@@ -1,8 +1,9 @@
 // The audio thread must never wait for the heap or for another thread. This executable replaces
 // the process's allocator (operator new and malloc alike) and pthread_mutex_lock with counting
 // wrappers, and checks that processBlock calls none of them, also in blocks where every control
-// moves and the equaliser's sections are recomputed. It runs on its own: the hooks would count
-// every other test's work too.
+// moves and the equaliser's sections are recomputed, and that the LV2 module's run() calls none
+// of them either. It runs on its own: the hooks would count every other test's work too.
+#include "Lv2Ports.h"
 #include "TarvelProcessor.h"
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <lv2/core/lv2.h>
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -274,4 +276,79 @@ TEST(AudioThread, BypassedBlocksNeitherAllocateNorLock)
     const Counts counts = processWhileAutomating<float>(2, 48000.0, 256, 20, true);
     EXPECT_EQ(counts.allocations, 0);
     EXPECT_EQ(counts.locks, 0);
+}
+
+// The LV2 module as an LV2 host runs it: every port moves between runs (the enable port too), and
+// runs come in lengths that split into chunks. The module reaches the heap and the locks through
+// the process's malloc and pthread_mutex_lock, which the hooks above replace.
+TEST(AudioThread, Lv2RunNeitherAllocatesNorLocksWhileEveryPortMoves)
+{
+    void* module = ::dlopen(TARVEL_LV2_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << ::dlerror();
+    using DescriptorFunction = const LV2_Descriptor* (*)(uint32_t);
+    const auto descriptorAt =
+        reinterpret_cast<DescriptorFunction>(::dlsym(module, "lv2_descriptor"));
+    ASSERT_NE(descriptorAt, nullptr);
+
+    namespace Lv2 = QBK::TarvelLv2;
+    for (uint32_t index : {0u, 1u})
+    {
+        const LV2_Descriptor* descriptor = descriptorAt(index);
+        ASSERT_NE(descriptor, nullptr);
+        SCOPED_TRACE(descriptor->URI);
+        const LV2_Feature* const noFeatures[] = {nullptr};
+        allocations = 0;
+        lockCalls = 0;
+        LV2_Handle instance = nullptr;
+        {
+            Watch watch;
+            instance = descriptor->instantiate(descriptor, 48000.0, "", noFeatures);
+        }
+        ASSERT_NE(instance, nullptr);
+        // The hooks do see the module's own heap and locks: creating the processor uses both.
+        EXPECT_GT(allocations.load(), 0);
+        EXPECT_GT(lockCalls.load(), 0);
+
+        constexpr int maxRun = 3000;
+        std::vector<std::vector<float>> audio(4, std::vector<float>(maxRun, 0.25f));
+        float controls[Lv2::numParameterPorts + 2] = {};
+        for (int port = 0; port < Lv2::numParameterPorts; ++port)
+            controls[port] = Lv2::portDefault(Lv2::parameterAtPort(port));
+        controls[Lv2::enablePort] = 1.0f;
+        for (uint32_t port = 0; port <= static_cast<uint32_t>(Lv2::latencyPort); ++port)
+            descriptor->connect_port(instance, port, &controls[port]);
+        const int channels = index == 0 ? 2 : 1;
+        for (int c = 0; c < 2 * channels; ++c)
+            descriptor->connect_port(instance, static_cast<uint32_t>(Lv2::firstAudioPort + c),
+                                     audio[static_cast<size_t>(c)].data());
+        descriptor->activate(instance);
+
+        int counted = 0, locked = 0;
+        for (int run = 0; run < 40; ++run)
+        {
+            for (int port = 0; port < Lv2::numParameterPorts; ++port)
+            {
+                const auto& p = Lv2::parameterAtPort(port);
+                const float span = Lv2::portMaximum(p) - Lv2::portMinimum(p);
+                controls[port] = Lv2::portMinimum(p) +
+                                 span * static_cast<float>((run * (port + 3)) % 11) / 10.0f;
+            }
+            controls[Lv2::enablePort] = (run / 9) % 2 == 0 ? 1.0f : 0.0f;
+            const auto length = static_cast<uint32_t>((run * 397) % maxRun);
+            allocations = 0;
+            lockCalls = 0;
+            {
+                Watch watch;
+                descriptor->run(instance, length);
+            }
+            counted += allocations.load();
+            locked += lockCalls.load();
+        }
+        EXPECT_EQ(counted, 0);
+        EXPECT_EQ(locked, 0);
+        EXPECT_EQ(controls[Lv2::latencyPort], static_cast<float>(Lv2::latencySamples));
+        descriptor->deactivate(instance);
+        descriptor->cleanup(instance);
+    }
+    ::dlclose(module);
 }

@@ -123,6 +123,46 @@ INSTANTIATE_TEST_SUITE_P(
                                 }}),
     [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
 
+// A file holding samples that are not numbers renders completely: a warning says how many and
+// where the first is, the meters read the finite samples, and OUT holds none of them, in either
+// precision.
+TEST(RenderNonFiniteInput, warnsMetersTheFinitePeakAndWritesNone)
+{
+    ScratchFolder scratch;
+    const double rate = 48000.0;
+    auto input = testMusic(2, 48000, rate);
+    input.applyGain(0.5f / input.getMagnitude(0, input.getNumSamples())); // peak -6.0 dBFS
+    for (int n = 24000; n < 24010; ++n)
+        input.setSample(1, n, std::numeric_limits<float>::quiet_NaN());
+    input.setSample(0, 30000, std::numeric_limits<float>::infinity());
+    const juce::File in = scratch.file("in.wav");
+    writeAudio(in, input, rate, 32);
+
+    for (const bool doublePrecision : {false, true})
+    {
+        const juce::File out = scratch.file(doublePrecision ? "double.wav" : "float.wav");
+        std::vector<juce::String> arguments{"-q", in.getFullPathName(), out.getFullPathName()};
+        if (doublePrecision)
+            arguments.insert(arguments.begin(), "--double");
+        const auto run = runRenderer(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("warning: in.wav holds 11 samples that are not numbers"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("the first at 0.500000 s (sample 24000) in channel 2"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("in peak -6.0 dBFS"), std::string::npos) << run.output;
+
+        const auto rendered = readAudio(out).samples;
+        ASSERT_EQ(rendered.getNumSamples(), input.getNumSamples());
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < rendered.getNumSamples(); ++n)
+                ASSERT_TRUE(std::isfinite(rendered.getSample(c, n)))
+                    << doublePrecision << " " << c << ":" << n;
+    }
+}
+
 // With the output level off the processor passes its delayed input, so alignment can be
 // checked to the bit: compensated, the output is the input; kept, it is the input 32 samples
 // late. On a real setting the two files are the same stream shifted by the latency.

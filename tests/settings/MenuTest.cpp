@@ -91,6 +91,13 @@ TEST_F(SettingsMenu, CheckForUpdatesOpensTheReleasesPage)
     EXPECT_FALSE(home.quenbrookFolder().exists());
 }
 
+TEST_F(SettingsMenu, BannerOpensTheMakersSiteThroughTheDesktopActions)
+{
+    // Through the menu's actions, so an editor inside a host opens it without forking the host.
+    editor->bannerButton.onClick();
+    EXPECT_EQ(desktop.webPages, std::vector<juce::String>{QBK::WebAddresses::makerWebSite});
+}
+
 TEST_F(SettingsMenu, OpenManualPrefersTheInstalledCopy)
 {
     // The installed copy lives under the system's applications folder, which no test should

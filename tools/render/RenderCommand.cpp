@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 
 namespace QBK::Render
 {
@@ -115,6 +116,22 @@ juce::String summary(const AudioInput& input, const juce::File& output, int bits
     return line;
 }
 
+// The engine plays samples that are not numbers as silence; the file still holds them, which
+// the user should know about.
+void warnAboutNonFinite(const AudioInput& input, const LevelMeter& inputLevels,
+                        std::ostream& warnings)
+{
+    const LevelMeter::NonFinite& found = inputLevels.nonFinite();
+    if (found.count == 0)
+        return;
+    warnings << "tarvel-render: warning: " << input.name() << " holds " << found.count
+             << (found.count == 1 ? " sample" : " samples")
+             << " that are not numbers (NaN or infinity), played as silence; the first at "
+             << juce::String(static_cast<double>(found.firstFrame) / input.sampleRate(), 6)
+             << " s (sample " << found.firstFrame << ") in channel " << found.firstChannel + 1
+             << std::endl;
+}
+
 // Returns false when stopped.
 bool render(const Options& options, Plan& plan, const std::atomic<bool>& stopRequested,
             std::ostream& report)
@@ -148,6 +165,7 @@ bool render(const Options& options, Plan& plan, const std::atomic<bool>& stopReq
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     report << summary(input, plan.output, plan.bits, renderer, wallSeconds) << std::endl;
+    warnAboutNonFinite(input, renderer.inputLevels(), std::cerr);
     return true;
 }
 

@@ -1,0 +1,113 @@
+#include "TarvelLv2Ui.h"
+
+#include "SpawningDesktopActions.h"
+#include "TarvelEditor.h"
+#include "TarvelProcessor.h"
+
+#include <cstring>
+#include <iostream>
+
+namespace QBK::TarvelLv2
+{
+
+namespace
+{
+const void* featureData(const LV2_Feature* const* features, const char* uri)
+{
+    if (features == nullptr)
+        return nullptr;
+    for (auto* const* feature = features; *feature != nullptr; ++feature)
+        if (std::strcmp((*feature)->URI, uri) == 0)
+            return (*feature)->data;
+    return nullptr;
+}
+} // namespace
+
+std::unique_ptr<TarvelProcessor> createUiProcessor()
+{
+    auto processor = TarvelProcessor::create();
+    // A processor ignores the first program choice made before it ever played, because a host
+    // restores its state right after that choice. This one never plays and no state follows:
+    // the user's first pick in the preset selector must count. The ignored call clears the flag.
+    processor->setCurrentProgram(processor->getCurrentProgram());
+    return processor;
+}
+
+std::unique_ptr<TarvelLv2Ui> TarvelLv2Ui::create(LV2UI_Write_Function write,
+                                                 LV2UI_Controller controller, LV2UI_Widget* widget,
+                                                 const LV2_Feature* const* features)
+{
+    // The parent is an X11 window id; a missing feature and window 0 both mean no window.
+    HostFeatures host;
+    host.parentWindow = const_cast<void*>(featureData(features, LV2_UI__parent));
+    if (host.parentWindow == nullptr)
+    {
+        std::cerr << "Tarvel: the host gave the editor no window to live in (ui:parent)\n";
+        return nullptr;
+    }
+    if (write == nullptr || widget == nullptr)
+    {
+        std::cerr << "Tarvel: the host gave the editor no way to write the plug-in's ports or to "
+                     "take its window\n";
+        return nullptr;
+    }
+    host.resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
+    host.touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
+
+    std::unique_ptr<TarvelLv2Ui> ui(new TarvelLv2Ui({write, controller, host.touch}, host));
+    *widget = ui->editor->getWindowHandle();
+    return ui;
+}
+
+TarvelLv2Ui::TarvelLv2Ui(PortBridge::Host host, const HostFeatures& features)
+    : processor(createUiProcessor()), bridge(*processor, host), resize(features.resize)
+{
+    editor.reset(processor->createEditor());
+    if (auto* face = dynamic_cast<BaseEditor*>(editor.get()))
+        face->menu.setDesktopActions(createSpawningDesktopActions());
+    editor->addToDesktop(0, features.parentWindow);
+    editor->setVisible(true);
+    tellHostTheSize();
+}
+
+TarvelLv2Ui::~TarvelLv2Ui()
+{
+    messageLoop->claimCurrentThread();
+    if (editor != nullptr)
+        processor->editorBeingDeleted(editor.get());
+    editor.reset();
+}
+
+void TarvelLv2Ui::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer)
+{
+    messageLoop->claimCurrentThread();
+    bridge.portEvent(port, bufferSize, format, buffer);
+}
+
+int TarvelLv2Ui::idle()
+{
+    messageLoop->dispatchPending();
+    // The size menu rescales the window without any call from the host.
+    tellHostTheSize();
+    return 0;
+}
+
+// The window is as large as the editor's fixed logical size times the user's size preference
+// (and the screen's own scale); the host's frame follows it through ui:resize when it offers that.
+void TarvelLv2Ui::tellHostTheSize()
+{
+    auto* peer = editor->getPeer();
+    if (peer == nullptr)
+        return;
+    const auto scale = peer->getPlatformScaleFactor() *
+                       static_cast<double>(juce::Desktop::getInstance().getGlobalScaleFactor());
+    const juce::Rectangle<int> size(juce::roundToInt(editor->getWidth() * scale),
+                                    juce::roundToInt(editor->getHeight() * scale));
+    if (size == reportedSize)
+        return;
+    reportedSize = size;
+    if (resize != nullptr && resize->ui_resize != nullptr)
+        resize->ui_resize(resize->handle, size.getWidth(), size.getHeight());
+}
+
+} // namespace QBK::TarvelLv2
