@@ -9,11 +9,11 @@ namespace QBK::Render
 // wherever a user meets the difference (--help, a FLAC or Ogg file given to it).
 #if JUCE_USE_FLAC && JUCE_USE_OGGVORBIS
 inline constexpr bool hasCodecs = true;
-inline constexpr const char* readableFormats = "WAV, AIFF, FLAC or Ogg Vorbis";
+inline constexpr const char* readableFormats = "WAV, AIFF, FLAC, Ogg Vorbis";
 inline constexpr const char* writableNames = ".wav, .aif, .aiff or .flac";
 #else
 inline constexpr bool hasCodecs = false;
-inline constexpr const char* readableFormats = "WAV or AIFF";
+inline constexpr const char* readableFormats = "WAV, AIFF";
 inline constexpr const char* writableNames = ".wav, .aif or .aiff";
 #endif
 inline constexpr const char* codecsMissing =
