@@ -172,7 +172,8 @@ xvfb-run -a -s '-screen 0 1400x400x24' bash -c '
     kill -0 $pid 2> /dev/null || break
     sleep 0.5
   done
-  sleep 1
+  # Wine pushes the first paint to the X server in pieces; on a busy machine that takes a while.
+  sleep 4
   import -window root windows-screen.png
   wait $pid' _ "$windows_probe" "$windows_vst3" || fail "the editor under Wine"
 tr -d '\r' < windows-editor.log
@@ -181,6 +182,10 @@ if [ -n "$area" ] && [ -f windows-screen.png ]; then
   convert windows-screen.png -crop "$area" +repage windows-editor.png
   difference="$(compare -metric AE -fuzz 10% "$root/docs/editor.png" windows-editor.png null: 2>&1 || true)"
   echo "editor under Wine against docs/editor.png: $difference of 344320 pixels differ by more than 10%"
+  # A missing control, another font or a half-painted window differs in thousands of pixels.
+  [ "${difference%%[!0-9]*}" -le 1000 ] 2> /dev/null || fail "the editor under Wine does not look like docs/editor.png"
+else
+  fail "no editor area to compare"
 fi
 echo "screenshots: $work/windows-screen.png, $work/windows-editor.png (Wine)"
 
