@@ -165,25 +165,38 @@ echo "== the editor under Wine on Xvfb"
 # The probe shows the editor in a window for a few seconds, during which the X screen is captured
 # and cut to the editor's area; docs/editor.png is the Linux editor drawn by its own tests.
 xvfb-run -a -s '-screen 0 1400x400x24' bash -c '
-  wine "$1" editor "$2" 6 > windows-editor.log 2>&1 &
+  wine "$1" editor "$2" 8 > windows-editor.log 2>&1 &
   pid=$!
   for _ in $(seq 1 240); do
     grep -q "editor window open" windows-editor.log 2> /dev/null && break
     kill -0 $pid 2> /dev/null || break
     sleep 0.5
   done
-  # Wine pushes the first paint to the X server in pieces; on a busy machine that takes a while.
-  sleep 4
-  import -window root windows-screen.png
+  # Wine pushes the first paint to the X server in pieces, slowly on a busy machine: capture a
+  # few times while the window is open and keep the best.
+  for shot in 1 2 3 4 5; do
+    sleep 1
+    import -window root "windows-screen-$shot.png"
+  done
   wait $pid' _ "$windows_probe" "$windows_vst3" || fail "the editor under Wine"
 tr -d '\r' < windows-editor.log
 area="$(tr -d '\r' < windows-editor.log | sed -n 's/^editor area //p')"
-if [ -n "$area" ] && [ -f windows-screen.png ]; then
-  convert windows-screen.png -crop "$area" +repage windows-editor.png
-  difference="$(compare -metric AE -fuzz 10% "$root/docs/editor.png" windows-editor.png null: 2>&1 || true)"
-  echo "editor under Wine against docs/editor.png: $difference of 344320 pixels differ by more than 10%"
+best=""
+for shot in 1 2 3 4 5; do
+  [ -n "$area" ] && [ -f "windows-screen-$shot.png" ] || continue
+  convert "windows-screen-$shot.png" -crop "$area" +repage "windows-editor-$shot.png"
+  difference="$(compare -metric AE -fuzz 10% "$root/docs/editor.png" "windows-editor-$shot.png" null: 2>&1 || true)"
+  difference="${difference%%[!0-9]*}"
+  if [ -n "$difference" ] && { [ -z "$best" ] || [ "$difference" -lt "$best" ]; }; then
+    best="$difference"
+    cp "windows-screen-$shot.png" windows-screen.png
+    cp "windows-editor-$shot.png" windows-editor.png
+  fi
+done
+if [ -n "$best" ]; then
+  echo "editor under Wine against docs/editor.png: $best of 344320 pixels differ by more than 10%"
   # A missing control, another font or a half-painted window differs in thousands of pixels.
-  [ "${difference%%[!0-9]*}" -le 1000 ] 2> /dev/null || fail "the editor under Wine does not look like docs/editor.png"
+  [ "$best" -le 1000 ] || fail "the editor under Wine does not look like docs/editor.png"
 else
   fail "no editor area to compare"
 fi
