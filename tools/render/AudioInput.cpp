@@ -1,6 +1,7 @@
 #include "AudioInput.h"
 
 #include "AiffChunkCheck.h"
+#include "AudioFormats.h"
 #include "PcmSampleWidth.h"
 #include "RiffChunkCheck.h"
 #include "UsageError.h"
@@ -15,6 +16,22 @@ namespace
 [[noreturn]] void reject(const juce::String& message)
 {
     throw UsageError(message.toStdString());
+}
+
+// The name of a codec format this build lacks when the file starts like one, else empty.
+juce::String missingCodecOf(juce::InputStream& stream)
+{
+    if (hasCodecs)
+        return {};
+    char magic[4] = {};
+    stream.setPosition(0);
+    const bool complete = stream.read(magic, 4) == 4;
+    stream.setPosition(0);
+    if (complete && juce::String(magic, 4) == "fLaC")
+        return "FLAC";
+    if (complete && juce::String(magic, 4) == "OggS")
+        return "Ogg Vorbis";
+    return {};
 }
 
 void checkReadable(const juce::File& file)
@@ -33,6 +50,8 @@ void checkReadable(const juce::File& file)
     if (const juce::String chunk = damagedAiffChunk(stream); chunk.isNotEmpty())
         reject("damaged AIFF file: its \"" + chunk.trimEnd() +
                "\" chunk claims more than the file holds: " + path);
+    if (const juce::String codec = missingCodecOf(stream); codec.isNotEmpty())
+        reject("cannot read the " + codec + " file " + path + ": " + codecsMissing);
 }
 
 // The format is told by the content, not the name, so .oga, upper-case and missing extensions
@@ -44,8 +63,8 @@ std::unique_ptr<juce::AudioFormatReader> readerFor(const juce::File& file)
     std::unique_ptr<juce::AudioFormatReader> reader(
         formats.createReaderFor(file.createInputStream()));
     if (reader == nullptr)
-        reject("not an audio file tarvel-render can read (WAV, AIFF, FLAC, Ogg Vorbis): " +
-               file.getFullPathName());
+        reject("not an audio file tarvel-render can read (" + juce::String(readableFormats) +
+               "): " + file.getFullPathName());
     return reader;
 }
 
@@ -63,8 +82,10 @@ juce::int64 mostSamplesIn(const juce::AudioFormatReader& reader, juce::int64 fil
         const juce::int64 bytesPerSample = (reader.bitsPerSample + 7) / 8;
         return fileBytes / std::max<juce::int64>(1, bytesPerSample * reader.numChannels);
     }
+#if JUCE_USE_OGGVORBIS
     if (format == juce::OggVorbisAudioFormat().getFormatName())
         return fileBytes * 4096;
+#endif
     return fileBytes * 8192;
 }
 

@@ -1,5 +1,6 @@
 #include "AudioOutput.h"
 
+#include "AudioFormats.h"
 #include "FloatWavHeader.h"
 #include "OutputFiles.h"
 #include "UsageError.h"
@@ -27,10 +28,15 @@ std::unique_ptr<juce::AudioFormat> formatFor(const juce::File& target)
         return std::make_unique<juce::WavAudioFormat>();
     if (target.hasFileExtension("aif;aiff"))
         return std::make_unique<juce::AiffAudioFormat>();
+#if JUCE_USE_FLAC
     if (target.hasFileExtension("flac"))
         return std::make_unique<juce::FlacAudioFormat>();
-    reject("cannot write " + target.getFullPathName() +
-           ": the output name must end in .wav, .aif, .aiff or .flac");
+#else
+    if (target.hasFileExtension("flac"))
+        reject("cannot write " + target.getFullPathName() + ": " + codecsMissing);
+#endif
+    reject("cannot write " + target.getFullPathName() + ": the output name must end in " +
+           writableNames);
 }
 
 juce::String formatName(const juce::File& target)

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "AudioFormats.h"
 #include "UsageError.h"
 
 #include <cerrno>
@@ -217,13 +218,20 @@ Options parseCommandLine(const std::vector<std::string>& arguments)
 
 std::string usageText()
 {
+    static const std::string formats = hasCodecs
+                                           ? R"(IN: WAV, AIFF, FLAC or Ogg Vorbis, mono or stereo,
+22050 to 384000 Hz. OUT: .wav, .aif/.aiff or .flac; written beside OUT under a
+temporary name and renamed when complete.)"
+                                           : R"(IN: WAV or AIFF, mono or stereo, 22050 to 384000 Hz.
+OUT: .wav or .aif/.aiff; written beside OUT under a temporary name and renamed
+when complete. This Windows build reads and writes WAV and AIFF only: no FLAC,
+no Ogg Vorbis.)";
     return R"(Usage: tarvel-render [options] IN OUT
        tarvel-render [options] --test-signal OUT
        tarvel-render [options] --response FILE.png [--response-csv FILE.csv]
 
-Runs Tarvel over an audio file. IN: WAV, AIFF, FLAC or Ogg Vorbis, mono or stereo,
-22050 to 384000 Hz. OUT: .wav, .aif/.aiff or .flac; written beside OUT under a
-temporary name and renamed when complete.
+Runs Tarvel over an audio file. )" +
+           formats + R"(
 
 Settings (applied in order; later ones override earlier ones):
   --preset NAME|NUMBER   a factory preset (see --list-presets)

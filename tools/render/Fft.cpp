@@ -46,7 +46,7 @@ void fft(std::vector<std::complex<double>>& data, bool inverse)
     std::vector<std::complex<double>> twiddles(size / 2);
     for (size_t k = 0; k < size / 2; ++k)
         twiddles[k] =
-            std::polar(1.0, sign * 2.0 * M_PI * static_cast<double>(k) / static_cast<double>(size));
+            std::polar(1.0, sign * 2.0 * pi * static_cast<double>(k) / static_cast<double>(size));
 
     for (size_t span = 2; span <= size; span <<= 1)
     {

@@ -37,16 +37,33 @@ void onStopSignal(int)
         return;
     exitAtOnce();
 }
+
+#if defined(_WIN32)
+// Windows has no sigaction: the C runtime's signal() resets the handler to the default before
+// each call, so the handler puts itself back. Ctrl-C arrives as SIGINT (on a thread of its
+// own), a termination request as SIGTERM; there is no SIGHUP.
+void onWindowsStopSignal(int signal)
+{
+    std::signal(signal, onWindowsStopSignal);
+    onStopSignal(signal);
+}
+#endif
 } // namespace
 
 const std::atomic<bool>& installStopRequestHandlers()
 {
+#if defined(_WIN32)
+    for (int signal : {SIGINT, SIGTERM})
+        std::signal(signal, onWindowsStopSignal);
+    return stopRequested;
+#else
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signal, &action, nullptr);
     return stopRequested;
+#endif
 }
 
 ScopedAudioRendering::ScopedAudioRendering()

@@ -70,7 +70,7 @@ void window(Spectrum& impulse, size_t length)
         if (n < fadeStart || n >= size - samplesBeforeZero)
             weight = 1.0;
         else if (n < length)
-            weight = 0.5 * (1.0 + std::cos(M_PI * static_cast<double>(n - fadeStart) /
+            weight = 0.5 * (1.0 + std::cos(pi * static_cast<double>(n - fadeStart) /
                                            static_cast<double>(fade)));
         impulse[n] = {impulse[n].real() * weight, 0.0};
     }
@@ -98,14 +98,14 @@ std::vector<double> exponentialSweep(double sampleRate, double seconds, double s
     for (size_t n = 0; n < length; ++n)
     {
         const double t = static_cast<double>(n) / sampleRate;
-        const double phase = 2.0 * M_PI * startHz * rate * (std::exp(t / rate) - 1.0);
+        const double phase = 2.0 * pi * startHz * rate * (std::exp(t / rate) - 1.0);
         const double fromStart = static_cast<double>(n);
         const double toEnd = static_cast<double>(length - 1 - n);
         double gain = 1.0;
         if (fromStart < startFade)
-            gain *= 0.5 * (1.0 - std::cos(M_PI * fromStart / startFade));
+            gain *= 0.5 * (1.0 - std::cos(pi * fromStart / startFade));
         if (toEnd < endFade)
-            gain *= 0.5 * (1.0 - std::cos(M_PI * toEnd / endFade));
+            gain *= 0.5 * (1.0 - std::cos(pi * toEnd / endFade));
         sweep[n] = peak * gain * std::sin(phase);
     }
     return sweep;

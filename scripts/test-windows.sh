@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# Builds Tarvel for Windows (scripts/build-windows.sh) and shows under Wine that it is the Linux
+# build's equal:
+#   - the Windows VST3, hosted by the Windows build of tarvel-vst3-probe (JUCE's VST3 hosting),
+#     shows 8 parameters, latency 32, 9 programs and the 313-byte fresh state, restores a state
+#     chunk and renders what the Linux VST3 renders in the Linux probe;
+#   - the engine's kernel sets, flush-to-zero and the embedded typeface on Windows;
+#   - tarvel-render.exe renders what the Linux renderer renders, and refuses damaged files and
+#     states with the Linux renderer's message and status;
+#   - the editor opens in a window under Wine on Xvfb (screenshots in build-windows/wine-test/).
+# Installs Wine and the X tools it uses; the Linux references come from build/ (TARVEL_BUILD_DIR).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TARVEL_WINDOWS_BUILD_DIR:-$root/build-windows}"
+native="${TARVEL_BUILD_DIR:-$root/build}"
+jobs="${TARVEL_JOBS:-$(nproc)}"
+work="$build/wine-test"
+# Another compiler's rounding is far below this; a wrong kernel or setting is far above it.
+limit_db=-100
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ] && command -v sudo > /dev/null; then SUDO="sudo"; fi
+packages=(wine64 wine xvfb xauth imagemagick)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2> /dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ] && [ -z "$SUDO" ]; then
+    echo "test-windows: run as root: apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+start=$SECONDS
+"$root/scripts/build-windows.sh"
+echo "windows build: $((SECONDS - start)) s"
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_BASEDIR="$root"
+export CCACHE_COMPILERCHECK=content
+export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+cmake --build "$native" -j "$jobs" --target Tarvel_VST3 tarvel-render tarvel-vst3-probe
+echo "linux references built: $((SECONDS - start)) s"
+
+artefacts=product/plugin/Tarvel_artefacts/Release
+linux_vst3="$native/$artefacts/VST3/Tarvel.vst3"
+windows_vst3="$build/$artefacts/VST3/Tarvel.vst3"
+linux_probe="$native/tests/hosts/probe/tarvel-vst3-probe"
+windows_probe="$build/tests/hosts/probe/tarvel-vst3-probe.exe"
+linux_render="$native/tools/render/tarvel-render"
+windows_render="$build/tools/render/tarvel-render.exe"
+
+export WINEPREFIX="$build/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot --init > /dev/null 2>&1
+  wineserver --wait
+fi
+
+failures=0
+fail() {
+  echo "FAILED $*"
+  failures=$((failures + 1))
+}
+run_step() {
+  "$@" || fail "$*"
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+echo "== only Windows' own DLLs"
+for binary in "$windows_vst3/Contents/x86_64-win/Tarvel.vst3" "$windows_render" \
+  "$build/$artefacts/Standalone/Tarvel.exe" "$windows_probe"; do
+  dlls="$(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p' | sort -f | tr '\n' ' ')"
+  echo "$(basename "$binary"): $dlls"
+  for dll in $dlls; do
+    case "${dll,,}" in
+      advapi32.dll | comdlg32.dll | dxgi.dll | gdi32.dll | imm32.dll | kernel32.dll | msvcrt.dll | \
+        ole32.dll | oleaut32.dll | shell32.dll | shlwapi.dll | user32.dll | version.dll | \
+        wininet.dll | winmm.dll | ws2_32.dll | wsock32.dll | opengl32.dll | rpcrt4.dll | \
+        comctl32.dll | dwmapi.dll | crypt32.dll | setupapi.dll | winspool.drv) ;;
+      *) fail "$(basename "$binary") needs $dll, which Windows does not have" ;;
+    esac
+  done
+done
+
+echo "== the engine, flush-to-zero, the typeface and the artwork on Windows (Wine)"
+wine "$windows_probe" platform | tr -d '\r' | tee windows-platform.txt || fail "platform (Windows)"
+echo "-- the same on Linux"
+"$linux_probe" platform > linux-platform.txt || fail "platform (Linux)"
+grep -E '^(kernel sets|typeface|artwork):' linux-platform.txt
+for fact in typeface "artwork:.*pixel hash"; do
+  linux_fact="$(grep -o "^$fact.*" linux-platform.txt | sed 's/decoded in [0-9.]* ms, //')"
+  windows_fact="$(grep -o "^$fact.*" windows-platform.txt | sed 's/decoded in [0-9.]* ms, //')"
+  if [ -n "$linux_fact" ] && [ "$linux_fact" = "$windows_fact" ]; then
+    echo "ok     the same as on Linux: $windows_fact"
+  else
+    fail "Linux '$linux_fact', Windows '$windows_fact'"
+  fi
+done
+echo "-- the audio path (Windows)"
+run_step wine "$windows_probe" audio-path
+
+echo "== the Windows VST3 in a Windows host (Wine)"
+run_step wine "$windows_probe" check "$windows_vst3" windows-vst3.wav
+echo "-- the Linux VST3 in a Linux host"
+run_step "$linux_probe" check "$linux_vst3" linux-vst3.wav
+echo "-- Windows against Linux"
+run_step "$linux_probe" compare linux-vst3.wav windows-vst3.wav "$limit_db"
+
+echo "== tarvel-render.exe (Wine) against tarvel-render"
+settings=(--preset Master --set "LowFreq=700 CPS" --set LowBoost=5.5 --set HiBoost=3.5
+  --set MidCut=2 --set Pow=-3.0 --bits 32 -q)
+run_step "$linux_render" "${settings[@]}" linux-vst3.wav render-linux.wav
+run_step wine "$windows_render" "${settings[@]}" linux-vst3.wav render-windows.wav
+run_step "$linux_probe" compare render-linux.wav render-windows.wav "$limit_db"
+"$linux_render" --list-presets -q > /dev/null 2>&1 || true
+if wine "$windows_render" --help | tr -d '\r' | grep -q "reads and writes WAV and AIFF only"; then
+  echo "ok     --help says the Windows build reads and writes WAV and AIFF only"
+else
+  fail "--help does not say that the Windows build reads WAV and AIFF only"
+fi
+
+# The same refusals as on Linux: status 2 and the same line (paths written the Linux way).
+corpus="$root/fuzz/corpus"
+cp "$corpus/audio-file/smpl-chunk-longer-than-file.wav" overlong.wav
+cp "$corpus/audio-file/aiff-frame-wider-than-reader-buffer.aiff" wide.aiff
+cp "$corpus/audio-file/aiff-frame-count-past-2-pow-31.aiff" negative.aiff
+cp "$corpus/state/processing-instruction-in-open-element" damaged-state.bin
+printf 'not a chunk at all\n' > text-state.bin
+refusals=("overlong.wav out.wav" "wide.aiff out.wav" "negative.aiff out.wav"
+  "--state damaged-state.bin linux-vst3.wav out.wav" "--state text-state.bin linux-vst3.wav out.wav")
+for arguments in "${refusals[@]}"; do
+  read -r -a args <<< "$arguments"
+  linux_status=0
+  linux_message="$("$linux_render" "${args[@]}" 2>&1)" || linux_status=$?
+  windows_status=0
+  windows_message="$(wine "$windows_render" "${args[@]}" 2>&1)" || windows_status=$?
+  windows_message="$(printf '%s' "$windows_message" | tr -d '\r' | sed 's|Z:\\|/|g; s|\\|/|g')"
+  if [ $linux_status -eq 2 ] && [ $windows_status -eq 2 ] && [ "$linux_message" = "$windows_message" ]; then
+    echo "ok     refused with status 2 as on Linux: $windows_message"
+  else
+    fail "$arguments: Linux $linux_status '$linux_message', Windows $windows_status '$windows_message'"
+  fi
+done
+cp "$corpus/audio-file/pcm16-mono.flac" in.flac
+status=0
+message="$(wine "$windows_render" in.flac out.wav 2>&1)" || status=$?
+if [ $status -eq 2 ] && printf '%s' "$message" | grep -q "FLAC.*WAV and AIFF only"; then
+  echo "ok     a FLAC file is refused with status 2: $(printf '%s' "$message" | tr -d '\r')"
+else
+  fail "a FLAC file: status $status, '$message'"
+fi
+[ ! -e out.wav ] || fail "a refused render left out.wav behind"
+
+echo "== the editor under Wine on Xvfb"
+# The probe shows the editor in a window for a few seconds, during which the X screen is captured
+# and cut to the editor's area; docs/editor.png is the Linux editor drawn by its own tests.
+xvfb-run -a -s '-screen 0 1400x400x24' bash -c '
+  wine "$1" editor "$2" 8 > windows-editor.log 2>&1 &
+  pid=$!
+  for _ in $(seq 1 240); do
+    grep -q "editor window open" windows-editor.log 2> /dev/null && break
+    kill -0 $pid 2> /dev/null || break
+    sleep 0.5
+  done
+  # Wine pushes the first paint to the X server in pieces, slowly on a busy machine: capture a
+  # few times while the window is open and keep the best.
+  for shot in 1 2 3 4 5; do
+    sleep 1
+    import -window root "windows-screen-$shot.png"
+  done
+  wait $pid' _ "$windows_probe" "$windows_vst3" || fail "the editor under Wine"
+tr -d '\r' < windows-editor.log
+area="$(tr -d '\r' < windows-editor.log | sed -n 's/^editor area //p')"
+best=""
+for shot in 1 2 3 4 5; do
+  [ -n "$area" ] && [ -f "windows-screen-$shot.png" ] || continue
+  convert "windows-screen-$shot.png" -crop "$area" +repage "windows-editor-$shot.png"
+  difference="$(compare -metric AE -fuzz 10% "$root/docs/editor.png" "windows-editor-$shot.png" null: 2>&1 || true)"
+  difference="${difference%%[!0-9]*}"
+  if [ -n "$difference" ] && { [ -z "$best" ] || [ "$difference" -lt "$best" ]; }; then
+    best="$difference"
+    cp "windows-screen-$shot.png" windows-screen.png
+    cp "windows-editor-$shot.png" windows-editor.png
+  fi
+done
+if [ -n "$best" ]; then
+  echo "editor under Wine against docs/editor.png: $best of 344320 pixels differ by more than 10%"
+  # A missing control, another font or a half-painted window differs in thousands of pixels.
+  [ "$best" -le 1000 ] || fail "the editor under Wine does not look like docs/editor.png"
+else
+  fail "no editor area to compare"
+fi
+echo "screenshots: $work/windows-screen.png, $work/windows-editor.png (Wine)"
+
+echo "windows build and tests: $((SECONDS - start)) s"
+if [ $failures -ne 0 ]; then
+  echo "test-windows: $failures check(s) failed"
+  exit 1
+fi
+echo "test-windows: all checks passed"
