@@ -5,6 +5,7 @@
 #   scripts/test-arm64.sh --processor   # no plug-in formats, hosts or package
 #   scripts/test-arm64.sh --renderer    # the engine's tests and the renderer's output (CI)
 #   scripts/test-arm64.sh --engine      # the engine and its tests only: no JUCE
+#   scripts/test-arm64.sh --engine --quick   # CI: without the 48 kHz burst table (minutes under qemu)
 # Each level adds to the one below it. The engine: its tests (the NEON kernels against the
 # reference engine). The renderer: the aarch64 tarvel-render against this machine's, the same
 # renders from both at most -100 dB apart (tarvel-render-difference; the native build, build/ or
@@ -21,16 +22,22 @@ jobs="${TARVEL_JOBS:-$(nproc)}"
 emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 
 scope=product
-case "${1:-}" in
-  --engine) scope=engine ;;
-  --renderer) scope=renderer ;;
-  --processor) scope=processor ;;
-  --product | "") ;;
-  *)
-    echo "usage: scripts/test-arm64.sh [--engine | --renderer | --processor | --product]" >&2
-    exit 2
-    ;;
-esac
+quick=()
+for argument in "$@"; do
+  case "$argument" in
+    --engine) scope=engine ;;
+    --renderer) scope=renderer ;;
+    --processor) scope=processor ;;
+    --product) scope=product ;;
+    # The burst table at 48 kHz (64 cases) takes minutes under qemu; the table over every rate
+    # and kernel set, NEON included, still runs.
+    --quick) quick=(-E '^Bursts/BurstRecovery\.') ;;
+    *)
+      echo "usage: scripts/test-arm64.sh [--engine | --renderer | --processor | --product] [--quick]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 engine_tests=(tarvel-dsp-tests)
 renderer_targets=(tarvel-render)
@@ -60,7 +67,9 @@ echo "tarvel-dsp-tests: $(readelf -h "$tests" | sed -n 's/^ *Machine: *//p'), ru
 # The folder may hold a product build whose other programs this run did not build: their tests
 # are left out by their labels.
 case "$scope" in
-  engine | renderer) (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1800 -L engine) ;;
+  engine | renderer)
+    (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1800 -L engine "${quick[@]}")
+    ;;
   processor)
     (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1800 \
       -E '_NOT_BUILT$' -LE '^(hosts|package)$')

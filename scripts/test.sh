@@ -11,7 +11,8 @@ if [ "${1:-}" = "--all" ] || [ "${CI:-}" = "true" ]; then all=1; fi
 if [ "$all" -eq 1 ]; then
   "$root/scripts/sanitize.sh"
   "$root/scripts/fuzz.sh" --replay
-  # arm64 under qemu: what fits in CI's time (docs/reliability.md); the whole product is
+  # arm64 under qemu: what fits in CI's time (docs/reliability.md): the engine and its tests,
+  # with the burst table's kernel-independent cases left to the full run. The whole product is
   # scripts/test-arm64.sh without an option.
-  "$root/scripts/test-arm64.sh" --renderer
+  "$root/scripts/test-arm64.sh" --engine --quick
 fi
