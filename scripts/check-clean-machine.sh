@@ -283,12 +283,13 @@ step lv2ls in_chroot "$user_machine" "
   lv2ls | tee /tmp/lv2ls.txt; grep -qx '$uri' /tmp/lv2ls.txt || { echo 'lv2ls does not list $uri'; exit 1; }"
 
 # The host tests load the system's bundles here (the display is for the editor). The Lv2Bundle
-# checks read the bundle's files in the build tree, which this machine does not have.
+# checks and the lv2apply comparison read the build tree (the bundle's files, its renderer),
+# which this machine does not have.
 step host-tests in_chroot "$user_machine" "
   export DEBIAN_FRONTEND=noninteractive
   apt-get install -y -q --no-install-recommends xvfb xauth > /dev/null
   TARVEL_TEST_VST3_BUNDLE=/usr/lib/vst3/Tarvel.vst3 TARVEL_TEST_LV2_FOLDER=/usr/lib/lv2 \
-    xvfb-run -a tarvel-host-tests --gtest_brief=1 --gtest_filter='-Lv2Bundle.*'"
+    xvfb-run -a tarvel-host-tests --gtest_brief=1 --gtest_filter='-Lv2Bundle.*:*Lv2ApplyTest*'"
 
 echo
 echo "check-clean-machine: PASSED for $commit in $(($(date +%s) - started_all)) s"
