@@ -315,6 +315,10 @@ int showEditor(const juce::File& bundle, int seconds)
     {
         EditorWindow window(*editor);
         juce::MessageManager::getInstance()->runDispatchLoopUntil(1500);
+        // Without a window manager, Wine can leave the part of the window that grew after its
+        // first paint undrawn; one full repaint before the capture shows what the editor draws.
+        window.repaint();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
         const auto area = editor->getScreenBounds();
         verdict.expect(editor->isShowing() && area.getWidth() == 1280 && area.getHeight() == 269,
                        "editor showing, " + juce::String(area.getWidth()) + " x " +
