@@ -162,6 +162,9 @@ fi
 [ ! -e out.wav ] || fail "a refused render left out.wav behind"
 
 echo "== the editor under Wine on Xvfb"
+# The steps before ran without a display; a Wine server they left running would serve the editor
+# too, and its window then came out half painted. The editor starts with a server of its own.
+wineserver --wait
 # The probe shows the editor in a window for a few seconds, during which the X screen is captured
 # and cut to the editor's area; docs/editor.png is the Linux editor drawn by its own tests.
 xvfb-run -a -s '-screen 0 1400x400x24' bash -c '
