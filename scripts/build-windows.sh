@@ -16,24 +16,22 @@ native="${TARVEL_BUILD_DIR:-$root/build}"
 jobs="${TARVEL_JOBS:-$(nproc)}"
 libraries="$build/libraries"
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo > /dev/null; then
-    echo "build-windows: sudo is missing; run scripts/build-windows.sh once as root" \
-      "to install the cross compiler and the source entry" >&2
-    exit 1
-  fi
-  SUDO="sudo"
-fi
+source "$root/scripts/lib/packages.sh"
 
 # Debian's source packages come from bookworm main only: its security suite's sources are not
 # served everywhere, and the main suite's version of each library is what the version pins read.
 source_entry=/etc/apt/sources.list.d/tarvel-deb-src.sources
 add_source_entry() {
   if apt-cache showsrc libpng1.6 2> /dev/null | grep -q '^Package:'; then
-    return 1
+    return 0
   fi
-  $SUDO tee "$source_entry" > /dev/null << 'EOF'
+  local as_root
+  if ! as_root="$(root_command)"; then
+    echo "build-windows: apt has no source entry for bookworm, and writing one needs root rights;" \
+      "run this script once as root (su -c 'scripts/build-windows.sh')" >&2
+    exit 1
+  fi
+  $as_root tee "$source_entry" > /dev/null << 'EOF'
 # Source packages of the libraries scripts/build-windows.sh cross-builds for Windows.
 Types: deb-src
 URIs: http://deb.debian.org/debian
@@ -41,24 +39,13 @@ Suites: bookworm
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
+  $as_root apt-get -o DPkg::Lock::Timeout=900 -q update
 }
 
 install_dependencies() {
-  local packages=(mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev cmake
-    ninja-build ccache zip nsis)
-  local missing=()
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2> /dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  local update=0
-  if add_source_entry; then update=1; fi
-  if [ ${#missing[@]} -gt 0 ] || [ $update -eq 1 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    $SUDO apt-get update -q
-  fi
-  if [ ${#missing[@]} -gt 0 ]; then
-    $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-  fi
+  install_packages build-windows mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev \
+    dpkg-dev cmake ninja-build ccache zip nsis || exit 1
+  add_source_entry
 }
 
 # The version of a source package in bookworm main.

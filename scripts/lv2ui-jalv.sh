@@ -15,13 +15,8 @@ build="${TARVEL_BUILD_DIR:-$root/build}"
 bundle="$build/product/plugin/Tarvel_artefacts/Release/LV2/Tarvel.lv2"
 out="$(mkdir -p "${1:-$build/lv2ui-jalv}" && cd "${1:-$build/lv2ui-jalv}" && pwd)"
 
-need=(jalv jackd2 xvfb xauth xdotool imagemagick)
-missing=()
-for p in "${need[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+source "$root/scripts/lib/packages.sh"
+install_packages lv2ui-jalv jalv jackd2 xvfb xauth xdotool imagemagick || exit 1
 [ -f "$bundle/tarvel_ui.so" ] || { echo "lv2ui-jalv: no LV2 UI in $bundle; build first" >&2; exit 1; }
 
 # jalv saves presets into HOME; a temporary one keeps the user's own untouched.

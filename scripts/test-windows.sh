@@ -18,22 +18,8 @@ work="$build/wine-test"
 # Another compiler's rounding is far below this; a wrong kernel or setting is far above it.
 limit_db=-100
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ] && command -v sudo > /dev/null; then SUDO="sudo"; fi
-packages=(wine64 wine xvfb xauth imagemagick)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2> /dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ] && [ -z "$SUDO" ]; then
-    echo "test-windows: run as root: apt-get install --no-install-recommends ${missing[*]}" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+source "$root/scripts/lib/packages.sh"
+install_packages test-windows wine64 wine xvfb xauth imagemagick || exit 1
 
 start=$SECONDS
 "$root/scripts/build-windows.sh"
