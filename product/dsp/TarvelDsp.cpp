@@ -144,9 +144,8 @@ void clearLaneState(WetPath::PairState& state, int lane)
 template <typename Sample>
 void TarvelDsp::appendInputs(const PairRun& run, int start, int count, const Sample* const* inputs)
 {
-    for (int lane = 0; lane < 2; ++lane)
-        run.pair->appendInput(lane, lane < run.lanes ? inputs[run.first + lane] + start : nullptr,
-                              count);
+    run.pair->appendInput(inputs[run.first] + start,
+                          run.lanes > 1 ? inputs[run.first + 1] + start : nullptr, count);
 }
 
 template <typename Sample>
