@@ -26,9 +26,11 @@ public:
     // Silence in every history and every filter.
     void clear();
 
-    // The chunk's input, `count` host samples of lane 0 and lane 1, for the wet and the dry path;
-    // null for silence. Both go through the InputGuard.
-    template <typename Sample> void appendInput(const Sample* left, const Sample* right, int count);
+    // The chunk's input, `count` host samples of lane 0 and lane 1 (null for silence), for the
+    // wet and the dry path, through the kernels' input guard.
+    template <typename Sample>
+    void appendInput(const WetPath::KernelSet& kernels, const Sample* left, const Sample* right,
+                     int count);
     // The chunk's input for the dry path alone, while the engine is bypassed.
     template <typename Sample> void appendDryInput(int lane, const Sample* input, int count);
 
@@ -74,24 +76,17 @@ template <typename Sample> void copyLane(const Sample* input, int count, double*
 }
 } // namespace ChannelPairDetail
 
-// One pass for both lanes and both paths: the wet path's input is the dry one held within the
-// ceiling. Every lane is written (a missing one as silence), so the histories never keep
-// anything from before the chunk.
 template <typename Sample>
-void ChannelPair::appendInput(const Sample* left, const Sample* right, int count)
+void ChannelPair::appendInput(const WetPath::KernelSet& kernels, const Sample* left,
+                              const Sample* right, int count)
 {
     static_assert(std::is_floating_point_v<Sample>);
     double* wet = upsampler + 2 * upsamplerWindow;
     double* dryInput = dry + 2 * dryWindow;
-    for (int i = 0; i < count; ++i)
-    {
-        const double l = left == nullptr ? 0.0 : static_cast<double>(left[i]);
-        const double r = right == nullptr ? 0.0 : static_cast<double>(right[i]);
-        dryInput[2 * i] = InputGuard::finiteOrSilence(l);
-        dryInput[2 * i + 1] = InputGuard::finiteOrSilence(r);
-        wet[2 * i] = InputGuard::belowCeiling(dryInput[2 * i]);
-        wet[2 * i + 1] = InputGuard::belowCeiling(dryInput[2 * i + 1]);
-    }
+    if constexpr (std::is_same_v<Sample, float>)
+        kernels.guardFloat(left, right, count, dryInput, wet);
+    else
+        kernels.guardDouble(left, right, count, dryInput, wet);
 }
 
 template <typename Sample>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 // What the engine does with input no signal chain can play.
 namespace QBK::InputGuard
@@ -11,11 +10,9 @@ namespace QBK::InputGuard
 // A sample that is not a number (NaN, plus or minus infinity) is played as silence, on the dry
 // path as on the wet one: passed on, it would poison every plug-in after ours, and in the
 // network's state it would silence the wet path for good.
-// (The comparison is false for NaN; written without std::isfinite, whose library call or
-// branch would stop the compiler from running both lanes of a channel pair in one vector.)
 inline double finiteOrSilence(double x)
 {
-    return std::abs(x) <= std::numeric_limits<double>::max() ? x : 0.0;
+    return std::isfinite(x) ? x : 0.0;
 }
 
 // The network's input is held within +80 dBFS. From about +72 dBFS on every setting drives the
@@ -28,7 +25,7 @@ constexpr double wetCeiling = 1e4;
 // A finite sample as the network takes it.
 inline double belowCeiling(double x)
 {
-    return std::min(std::max(x, -wetCeiling), wetCeiling);
+    return std::clamp(x, -wetCeiling, wetCeiling);
 }
 
 inline double wetInput(double x)

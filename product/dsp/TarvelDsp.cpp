@@ -144,7 +144,7 @@ void clearLaneState(WetPath::PairState& state, int lane)
 template <typename Sample>
 void TarvelDsp::appendInputs(const PairRun& run, int start, int count, const Sample* const* inputs)
 {
-    run.pair->appendInput(inputs[run.first] + start,
+    run.pair->appendInput(*kernels, inputs[run.first] + start,
                           run.lanes > 1 ? inputs[run.first + 1] + start : nullptr, count);
 }
 

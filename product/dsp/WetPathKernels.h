@@ -131,6 +131,13 @@ struct MixJob
 struct KernelSet
 {
     InstructionSet instructionSet;
+    // A chunk's input through the InputGuard, lane 0 from `left` and lane 1 from `right` (silence
+    // when it is null): the dry path's pairs (non-numbers as silence) and the wet path's (also
+    // held within the ceiling).
+    void (*guardDouble)(const double* left, const double* right, int count, double* dry,
+                        double* wet);
+    void (*guardFloat)(const float* left, const float* right, int count, double* dry,
+                       double* wet);
     // input: inputHistory pairs of history, then `count` new pairs; writes count * factor pairs.
     void (*upsample)(const OversamplerSetup& setup, const double* input, int count,
                      double* upsampled);

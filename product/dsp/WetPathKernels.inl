@@ -31,8 +31,8 @@ namespace
 
 constexpr KernelSet kernelSetFor(InstructionSet instructionSet)
 {
-    return {instructionSet, &upsample,   &shape,        &decimate,
-            &mix<double>,   &mix<float>, &computeBiases};
+    return {instructionSet, &guardInput<double>, &guardInput<float>, &upsample, &shape,
+            &decimate,      &mix<double>,        &mix<float>,        &computeBiases};
 }
 
 } // namespace
