@@ -21,7 +21,7 @@ public:
     // The dry path's delay is the engine's latency.
     static constexpr int dryWindow = WetPath::inputHistory;
 
-    // The decimator looks back 32 host samples at the oversampled rate, and one sample more.
+    // The decimator looks back over its whole length (Oversampling::decimationLength).
     void prepare(int oversamplingFactor);
     // Silence in every history and every filter.
     void clear();

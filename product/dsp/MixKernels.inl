@@ -10,7 +10,7 @@ namespace
 {
 
 // Both lanes in one vector; every back-end's pair is one of the compiler's vector types, whose
-// comparisons and selections are written the same everywhere. (x - x) is 0 for every finite x
+// comparisons and selections are written the same everywhere. x * 0 is 0 for every finite x
 // and not a number otherwise.
 template <typename Sample>
 KERNEL_INLINE void guardPair(const Sample* left, const Sample* right, int i, double* dry,
@@ -18,7 +18,8 @@ KERNEL_INLINE void guardPair(const Sample* left, const Sample* right, int i, dou
 {
     const Pair x{static_cast<double>(left[i]),
                  right == nullptr ? 0.0 : static_cast<double>(right[i])};
-    const Pair played = (x - x) == 0.0 ? x : splat(0.0);
+    const Pair silence = splat(0.0);
+    const Pair played = x * silence == silence ? x : silence;
     pairStore(dry + 2 * i, played);
     pairStore(wet + 2 * i, lessOr(greaterOr(played, splat(-InputGuard::wetCeiling)),
                                   splat(InputGuard::wetCeiling)));
@@ -34,7 +35,6 @@ void guardInput(const Sample* left, const Sample* right, int count, double* dry,
         for (int i = 0; i < count; ++i)
             guardPair(left, right, i, dry, wet);
 }
-
 
 KERNEL_INLINE Pair mixed(const MixJob& job, int i)
 {

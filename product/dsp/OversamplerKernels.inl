@@ -137,11 +137,12 @@ void upsample(const OversamplerSetup& setup, const double* input, int count, dou
 }
 
 // ---------------------------------------------------------------------------------------------
-// Decimator: one output per host sample from the 32 * factor + 1 oversampled samples before
-// that host sample's own. A quad holds two consecutive samples of both lanes; the halves are
+// Decimator: one output per host sample from the decimationLength(factor) oversampled samples
+// before that host sample's own. A quad holds two consecutive samples of both lanes; the halves are
 // summed at the end.
 
-template <int Factor> constexpr int decimationQuads = 16 * Factor + 1;
+template <int Factor>
+constexpr int decimationQuads = (Oversampling::decimationLength(Factor) + 1) / 2;
 
 KERNEL_INLINE Quad decimationQuad(const OversamplerSetup& setup, int q)
 {

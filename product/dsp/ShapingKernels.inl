@@ -9,14 +9,7 @@ namespace
 constexpr double lastCurvePoint = static_cast<double>(tubeCurvePoints - 1);
 constexpr double curveCentre = 0.5 * lastCurvePoint; // where an input of 0 lands
 
-enum SectionCoefficient
-{
-    B0 = 0,
-    B1 = 1,
-    A1 = 2,
-    B2 = 3,
-    A2 = 4
-};
+using C = SecondOrderSection::Coefficient;
 
 // Equaliser and tube stages. Every filter here feeds back, so samples run in order; but the
 // three table lookups of one sample form a long chain, so the phases of a host sample go
@@ -35,17 +28,17 @@ struct CascadeState
     Pair s[numSections][2];
 };
 
-KERNEL_INLINE void loadCascade(Cascade& cascade, const double (&sections)[numSections][5])
+KERNEL_INLINE void loadCascade(Cascade& cascade, const SecondOrderSection (&sections)[numSections])
 {
     cascade.gain = 1.0;
     for (int s = 0; s < numSections; ++s)
     {
-        const double* c = sections[s];
-        cascade.c[s][0] = splat(c[B1] / c[B0]);
-        cascade.c[s][1] = splat(c[A1]);
-        cascade.c[s][2] = splat(c[B2] / c[B0]);
-        cascade.c[s][3] = splat(c[A2]);
-        cascade.gain *= c[B0];
+        const SecondOrderSection& c = sections[s];
+        cascade.c[s][0] = splat(c[C::B1] / c[C::B0]);
+        cascade.c[s][1] = splat(c[C::A1]);
+        cascade.c[s][2] = splat(c[C::B2] / c[C::B0]);
+        cascade.c[s][3] = splat(c[C::A2]);
+        cascade.gain *= c[C::B0];
     }
 }
 

@@ -11,7 +11,6 @@
 
 #include <immintrin.h>
 
-
 namespace QBK::WetPath
 {
 namespace

@@ -31,7 +31,7 @@ namespace
 
 constexpr KernelSet kernelSetFor(InstructionSet instructionSet)
 {
-    return {instructionSet, &guardInput<double>, &guardInput<float>, &upsample, &shape,
+    return {instructionSet, &guardInput<double>, &guardInput<float>, &upsample,     &shape,
             &decimate,      &mix<double>,        &mix<float>,        &computeBiases};
 }
 

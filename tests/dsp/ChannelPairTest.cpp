@@ -28,7 +28,8 @@ TEST(ChannelPair, HistoriesCarryAcrossChunksLaneByLane)
     int fed = 0;
     for (const int count : {64, 23, 63})
     {
-        pair->appendInput(QBK::WetPath::baselineKernels(), left.data() + fed, right.data() + fed, count);
+        pair->appendInput(QBK::WetPath::baselineKernels(), left.data() + fed, right.data() + fed,
+                          count);
         for (int i = 0; i < count; ++i)
         {
             const int back = fed + i - ChannelPair::dryWindow; // the input 32 samples back
