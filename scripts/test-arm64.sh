@@ -19,7 +19,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVEL_ARM64_BUILD_DIR:-$root/build-arm64}"
 native_build="${TARVEL_BUILD_DIR:-$root/build}"
 jobs="${TARVEL_JOBS:-$(nproc)}"
-emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# On multiarch's arm64 C library, as the build's emulator (cmake/Aarch64LinuxGnu.cmake).
+emulator=(qemu-aarch64 -L /)
 
 scope=product
 quick=()
@@ -101,11 +102,58 @@ for entry in "${cases[@]}"; do
   options=("${options[@]:1}")
   "$native_build/tools/render/tarvel-render" --quiet --test-signal --bits 32 "${options[@]}" \
     "$scratch/$name-$(uname -m).wav"
-  # qemu-user 7.2 can spin for ever in a JUCE program's exit (docs/performance.md): bounded.
+  # Bounded: a render that never ends fails the run instead of stalling it.
   timeout 900 "${emulator[@]}" "$build/tools/render/tarvel-render" --quiet --test-signal \
     --bits 32 "${options[@]}" "$scratch/$name-aarch64.wav"
   echo -n "tarvel-render $name, aarch64 against $(uname -m): "
   "$native_build/tests/render/tarvel-render-difference" "$scratch/$name-$(uname -m).wav" \
     "$scratch/$name-aarch64.wav" -100 || failed=1
+done
+[ "$scope" = product ] || exit "$failed"
+
+# The aarch64 LV2 in an aarch64 host: lilv's lv2apply for arm64 under qemu renders a file through
+# it, against this machine's tarvel-render on the same settings (its output keeping the latency,
+# as lv2apply's does). lilv-utils has no multiarch form that installs beside the amd64 one, so its
+# arm64 package and the arm64 libraries it needs are unpacked into a folder of their own.
+lv2apply_root="$build/lv2apply-arm64"
+lv2apply_packages=(lilv-utils liblilv-0-0 libserd-0-0 libsord-0-0 libsratom-0-0 libsndfile1
+  libflac12 libogg0 libvorbis0a libvorbisenc2 libopus0 libmpg123-0 libmp3lame0)
+if [ ! -x "$lv2apply_root/usr/bin/lv2apply" ]; then
+  downloads="$(mktemp -d "${TMPDIR:-/tmp}/tarvel-lv2apply-arm64.XXXXXX")"
+  # apt's download user must be able to write there.
+  chmod 777 "$downloads"
+  (cd "$downloads" && apt-get download -q "${lv2apply_packages[@]/%/:arm64}")
+  rm -rf "$lv2apply_root"
+  for deb in "$downloads"/*.deb; do dpkg-deb -x "$deb" "$lv2apply_root"; done
+  rm -rf "$downloads"
+fi
+lv2apply=("${emulator[@]}" -E "LD_LIBRARY_PATH=$lv2apply_root/usr/lib/aarch64-linux-gnu"
+  -E "LV2_PATH=$build/product/plugin/Tarvel_artefacts/Release/LV2" "$lv2apply_root/usr/bin/lv2apply")
+# One render per line: a name, the test signal's rate, then pairs of a port symbol and its value
+# for lv2apply with the same setting as tarvel-render takes it, separated by ';'.
+lv2_cases=(
+  "every-control-48k;48000;EQIn;1;On;LowFreq;3;700 CPS;LowBoost;6.5;6.5;MidFreq;7;3000 CPS;MidCut;4;4;HiFreq;3;4 KCS;HiBoost;5.5;5.5;Pow;-3;-3"
+  "level-off-96k;96000;EQIn;0;Off;HiBoost;8;8;Pow;-10;Off"
+)
+for entry in "${lv2_cases[@]}"; do
+  IFS=';' read -r -a fields <<< "$entry"
+  name="${fields[0]}"
+  input="$scratch/lv2-$name-input.wav"
+  # Any wide-band signal will do as the input: the renderer's test signal with the equaliser off.
+  "$native_build/tools/render/tarvel-render" --quiet --test-signal --bits 32 --rate "${fields[1]}" \
+    --set EQIn=Off "$input"
+  ports=()
+  settings=()
+  for ((i = 2; i < ${#fields[@]}; i += 3)); do
+    ports+=(-c "${fields[i]}" "${fields[i + 1]}")
+    settings+=(--set "${fields[i]}=${fields[i + 2]}")
+  done
+  "$native_build/tools/render/tarvel-render" --quiet --bits 32 --keep-latency "${settings[@]}" \
+    "$input" "$scratch/lv2-$name-$(uname -m).wav"
+  timeout 900 "${lv2apply[@]}" -i "$input" -o "$scratch/lv2-$name-aarch64.wav" "${ports[@]}" \
+    https://quenbrook.example/plugins/tarvel
+  echo -n "lv2apply (aarch64) $name against tarvel-render ($(uname -m)): "
+  "$native_build/tests/render/tarvel-render-difference" "$scratch/lv2-$name-$(uname -m).wav" \
+    "$scratch/lv2-$name-aarch64.wav" -100 || failed=1
 done
 exit "$failed"
