@@ -23,7 +23,11 @@ jobs="${TARVEL_JOBS:-$(nproc)}"
 emulator=(qemu-aarch64 -L /)
 
 scope=product
-quick=()
+# A folder may hold programs of a wider level that this run did not build: CTest names their
+# tests *_NOT_BUILT. GoogleTest's "threadsafe" death tests start the test program again with
+# execv, which this machine's kernel cannot run without qemu registered as its aarch64 loader
+# (binfmt_misc, a change to the whole machine); the renderer's two such tests run natively only.
+excluded='_NOT_BUILT$|^StopRequestDeathTest\.(OutsideTheRenderLoop|WhileRendering)'
 for argument in "$@"; do
   case "$argument" in
     --engine) scope=engine ;;
@@ -32,7 +36,7 @@ for argument in "$@"; do
     --product) scope=product ;;
     # The burst table at 48 kHz (64 cases) takes minutes under qemu; the table over every rate
     # and kernel set, NEON included, still runs.
-    --quick) quick=(-E '^Bursts/BurstRecovery\.') ;;
+    --quick) excluded+='|^Bursts/BurstRecovery\.' ;;
     *)
       echo "usage: scripts/test-arm64.sh [--engine | --renderer | --processor | --product] [--quick]" >&2
       exit 2
@@ -65,17 +69,16 @@ echo "tarvel-dsp-tests: $(readelf -h "$tests" | sed -n 's/^ *Machine: *//p'), ru
 # The engine reports what it runs on from inside the emulated process.
 "${emulator[@]}" "$tests" --gtest_filter='Platform.*' | grep '\[ platform \]'
 
-# The folder may hold a product build whose other programs this run did not build: their tests
-# are left out by their labels.
+# The build found this machine's lv2apply, which cannot load an aarch64 module: the aarch64 one
+# renders through the LV2 at the end of this script instead.
+[ "$scope" = product ] && excluded+='|^Settings/Lv2ApplyTest\.'
+# A test that hangs fails the run after 15 minutes instead of stalling it (the longest, the
+# equivalence test over every scenario, takes about 2 minutes under qemu).
+ctest_options=(--output-on-failure -j "$jobs" --timeout 900 -E "$excluded")
 case "$scope" in
-  engine | renderer)
-    (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1800 -L engine "${quick[@]}")
-    ;;
-  processor)
-    (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1800 \
-      -E '_NOT_BUILT$' -LE '^(hosts|package)$')
-    ;;
-  product) (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1800) ;;
+  engine | renderer) (cd "$build" && ctest "${ctest_options[@]}" -L engine) ;;
+  processor) (cd "$build" && ctest "${ctest_options[@]}" -LE '^(hosts|package)$') ;;
+  product) (cd "$build" && ctest "${ctest_options[@]}") ;;
 esac
 [ "$scope" = engine ] && exit 0
 
