@@ -3,9 +3,9 @@
 # under qemu-user. qemu timings mean nothing: this checks results only.
 #   scripts/test-arm64.sh               # the whole product
 #   scripts/test-arm64.sh --processor   # no plug-in formats, hosts or package
-#   scripts/test-arm64.sh --renderer    # the engine's tests and the renderer's output (CI)
+#   scripts/test-arm64.sh --renderer    # the engine's tests and the renderer's output
 #   scripts/test-arm64.sh --engine      # the engine and its tests only: no JUCE
-#   scripts/test-arm64.sh --engine --quick   # CI: without the 48 kHz burst table (minutes under qemu)
+#   scripts/test-arm64.sh --processor --quick   # CI: without the 48 kHz burst table
 # Each level adds to the one below it. The engine: its tests (the NEON kernels against the
 # reference engine). The renderer: the aarch64 tarvel-render against this machine's, the same
 # renders from both at most -100 dB apart (tarvel-render-difference; the native build, build/ or
@@ -13,7 +13,8 @@
 # the plug-in's processor tests (parameters, state, programs, settled start, no allocation or
 # lock while playing), the settings file and menu, the renderer's tests. The whole product: the
 # VST3 and LV2 bundles loaded by JUCE's hosts inside an aarch64 test program, which renders
-# through them and compares with the engine, and the arm64 package, unpacked and checked.
+# through them and compares with the engine, the arm64 package, unpacked and checked, and lilv's
+# arm64 lv2apply rendering through the LV2, against this machine's renderer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVEL_ARM64_BUILD_DIR:-$root/build-arm64}"
@@ -130,8 +131,9 @@ if [ ! -x "$lv2apply_root/usr/bin/lv2apply" ]; then
   for deb in "$downloads"/*.deb; do dpkg-deb -x "$deb" "$lv2apply_root"; done
   rm -rf "$downloads"
 fi
+lv2_path="$build/product/plugin/Tarvel_artefacts/Release/LV2"
 lv2apply=("${emulator[@]}" -E "LD_LIBRARY_PATH=$lv2apply_root/usr/lib/aarch64-linux-gnu"
-  -E "LV2_PATH=$build/product/plugin/Tarvel_artefacts/Release/LV2" "$lv2apply_root/usr/bin/lv2apply")
+  -E "LV2_PATH=$lv2_path" "$lv2apply_root/usr/bin/lv2apply")
 # One render per line: a name, the test signal's rate, then pairs of a port symbol and its value
 # for lv2apply with the same setting as tarvel-render takes it, separated by ';'.
 lv2_cases=(
