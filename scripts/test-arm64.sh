@@ -138,7 +138,7 @@ lv2apply=("${emulator[@]}" -E "LD_LIBRARY_PATH=$lv2apply_root/usr/lib/aarch64-li
 # for lv2apply with the same setting as tarvel-render takes it, separated by ';'.
 lv2_cases=(
   "every-control-48k;48000;EQIn;1;On;LowFreq;3;700 CPS;LowBoost;6.5;6.5;MidFreq;7;3000 CPS;MidCut;4;4;HiFreq;3;4 KCS;HiBoost;5.5;5.5;Pow;-3;-3"
-  "level-off-96k;96000;EQIn;0;Off;HiBoost;8;8;Pow;-10;Off"
+  "controls-96k;96000;LowFreq;1;300 CPS;LowBoost;3;3;MidCut;2.5;2.5;HiBoost;7;7;Pow;2;2"
 )
 for entry in "${lv2_cases[@]}"; do
   IFS=';' read -r -a fields <<< "$entry"
