@@ -116,10 +116,7 @@ check_binaries() {
 
 install_dependencies
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-export CCACHE_BASEDIR="$root"
-export CCACHE_COMPILERCHECK=content
-export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+source "$root/scripts/lib/ccache.sh"
 
 configure
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
