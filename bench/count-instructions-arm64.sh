@@ -20,7 +20,7 @@ if [ ! -f "$counter" ] || [ "$source" -nt "$counter" ]; then
 fi
 
 count() {
-  qemu-aarch64 -L /usr/aarch64-linux-gnu -plugin "$counter" \
+  qemu-aarch64 -L / -plugin "$counter" \
     "$build/bench/tarvel-instruction-count" "$rate" "$channels" "$block" "$1" fastest "$input" \
     2>&1 >/dev/null | sed -n 's/^guest instructions: //p'
 }

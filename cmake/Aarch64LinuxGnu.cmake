@@ -6,7 +6,12 @@ set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# They run on multiarch's arm64 C library (libc6:arm64), loader and libc.so.6 from the same
+# package. The cross toolchain's folder (/usr/aarch64-linux-gnu, qemu's usual -L) holds an older
+# loader of its own, which then loads multiarch's libc.so.6 through ld.so.cache: the two disagree
+# on the layout of their shared data, and a forked child (JUCE asks gsettings for the desktop
+# scale) loops for ever in glibc's fork before it reaches exec, holding the test's output open.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /)
 
 # pkg-config's cross wrapper reads only the arm64 .pc files.
 set(PKG_CONFIG_EXECUTABLE /usr/bin/aarch64-linux-gnu-pkg-config CACHE FILEPATH "pkg-config for arm64")

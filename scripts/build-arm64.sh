@@ -28,13 +28,14 @@ if [ ${#targets[@]} -eq 0 ]; then
   fi
 fi
 
-# The engine needs the cross compiler, qemu-user (tests and test discovery run under it) and the
-# arm64 test and benchmark libraries; the product adds the arm64 -dev packages of every library
-# JUCE's modules and our codecs link or include. Multiarch -dev packages install beside their
+# The engine needs the cross compiler, qemu-user (tests and test discovery run under it, on the
+# arm64 C and C++ libraries of multiarch) and the arm64 test and benchmark libraries; the
+# product adds the arm64 -dev packages of every library JUCE's modules and our codecs link or
+# include. Multiarch -dev packages install beside their
 # amd64 twins only at the same version; where they cannot, apt would remove the amd64 one (and
 # JUCE with it): install_packages refuses such a plan and names the packages.
 engine_packages=(g++-aarch64-linux-gnu qemu-user cmake ninja-build ccache pkg-config dpkg-dev file
-  libeigen3-dev libgtest-dev:arm64 libbenchmark-dev:arm64)
+  libeigen3-dev libc6:arm64 libstdc++6:arm64 libgtest-dev:arm64 libbenchmark-dev:arm64)
 product_packages=(juce-modules-source libasound2-dev:arm64 libfreetype-dev:arm64
   libfontconfig-dev:arm64 libx11-dev:arm64 libxext-dev:arm64 libxinerama-dev:arm64
   libxrandr-dev:arm64 libxcursor-dev:arm64 libflac-dev:arm64 libvorbis-dev:arm64
@@ -115,10 +116,7 @@ check_binaries() {
 
 install_dependencies
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-export CCACHE_BASEDIR="$root"
-export CCACHE_COMPILERCHECK=content
-export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+source "$root/scripts/lib/ccache.sh"
 
 configure
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"

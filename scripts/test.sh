@@ -11,8 +11,9 @@ if [ "${1:-}" = "--all" ] || [ "${CI:-}" = "true" ]; then all=1; fi
 if [ "$all" -eq 1 ]; then
   "$root/scripts/sanitize.sh"
   "$root/scripts/fuzz.sh" --replay
-  # arm64 under qemu: what fits in CI's time (docs/reliability.md): the engine and its tests,
-  # with the burst table's kernel-independent cases left to the full run. The whole product is
-  # scripts/test-arm64.sh without an option.
-  "$root/scripts/test-arm64.sh" --engine --quick
+  # arm64 under qemu: what fits in CI's time (docs/reliability.md, "Time on CI"): the engine,
+  # the processor, settings and renderer tests and the renders against this machine's, without
+  # the 48 kHz burst table. The plug-in formats, hosts and package are scripts/test-arm64.sh
+  # without an option.
+  "$root/scripts/test-arm64.sh" --processor --quick
 fi
