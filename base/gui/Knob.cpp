@@ -1,6 +1,5 @@
 #include "Knob.h"
 
-#include "EmbeddedResources.h"
 #include "FilmstripFrame.h"
 
 namespace QBK
@@ -15,10 +14,9 @@ juce::Rectangle<int> boundsAroundCentre(juce::Rectangle<int> area)
 }
 } // namespace
 
-Knob::Knob(juce::String resourceName, int frames, juce::Rectangle<int> area)
+Knob::Knob(const juce::Image& strip, int frames, juce::Rectangle<int> area)
     : juce::Slider(juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox),
-      knobBounds(boundsAroundCentre(area)),
-      filmstrip(EmbeddedResources::pluginImage(resourceName.toRawUTF8())), numFrames(frames),
+      knobBounds(boundsAroundCentre(area)), filmstrip(strip), numFrames(frames),
       frameWidth(filmstrip.isValid() ? filmstrip.getWidth() : 0),
       frameHeight(filmstripFrameHeight(filmstrip, frames))
 {

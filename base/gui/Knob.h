@@ -7,14 +7,15 @@
 namespace QBK
 {
 
-// A rotary control drawn from a filmstrip in the plug-in's picture catalogue. The frame shown is
+// A rotary control drawn from a filmstrip the product hands it. The frame shown is
 // linear in the slider's value over its range, so a choice parameter with n entries and an
 // n-frame strip shows entry i as frame i.
 class Knob : public juce::Slider
 {
 public:
-    // `area` gives the knob's centre (x, y) and its width and height.
-    Knob(juce::String resourceName, int numFrames, juce::Rectangle<int> area);
+    // `area` gives the knob's centre (x, y) and its width and height. An empty strip draws
+    // nothing.
+    Knob(const juce::Image& strip, int numFrames, juce::Rectangle<int> area);
     ~Knob() override;
 
     void paint(juce::Graphics& g) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopActions.h"
+#include "ProductIdentity.h"
 #include "UserSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,7 +48,7 @@ public:
 
     // The local manual when it is installed, else the online one.
     void openManual(const juce::File& localManual);
-    static juce::File localManualFile();
+    static juce::File localManualFile(const ProductIdentity& identity);
     void showInfo();
 
     // Tests replace the system's browser, message box and file chooser with recorders, and a

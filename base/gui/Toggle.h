@@ -14,8 +14,9 @@ class Toggle : public juce::ToggleButton
 public:
     static constexpr int size = 80;
 
-    // Only the top-left corner of `area` is used: every switch is 80 x 80.
-    Toggle(const juce::String& resourceName, juce::Rectangle<int> area);
+    // Only the top-left corner of `area` is used: every switch is 80 x 80. An empty strip
+    // draws nothing.
+    Toggle(const juce::Image& strip, juce::Rectangle<int> area);
     ~Toggle() override;
 
     void paintButton(juce::Graphics& g, bool isHighlighted, bool isDown) override;

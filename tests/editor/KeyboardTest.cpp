@@ -46,9 +46,9 @@ protected:
 
     std::vector<juce::Component*> panelInOrder() const
     {
-        std::vector<juce::Component*> panel{editor->toggles[0]};
+        std::vector<juce::Component*> panel{editor->toggles()[0]};
         for (int k = 0; k < 6; ++k)
-            panel.push_back(editor->knobs[k]);
+            panel.push_back(editor->knobs()[k]);
         panel.push_back(editor->powerToggle.get());
         panel.push_back(editor->powerKnob);
         return panel;
@@ -58,8 +58,8 @@ protected:
 TEST_F(Keyboard, TabGoesThroughThePanelLeftToRightThenTheBottomBar)
 {
     auto expected = panelInOrder();
-    expected.push_back(&editor->presetManager.presetBox);
-    expected.push_back(&editor->menuButton);
+    expected.push_back(&part<QBK::PresetManager>(QBK::EditorParts::presetSelector).presetBox);
+    expected.push_back(&part<juce::Button>(QBK::EditorParts::menuButton));
 
     const auto traverser = editor->createKeyboardFocusTraverser();
     ASSERT_NE(traverser, nullptr);
@@ -97,8 +97,9 @@ TEST_F(Keyboard, EveryControlHasATitleAndAValueText)
     // A screen reader can set a knob by its text, as one change.
     accessibility(knob("HiBoost"))->getValueInterface()->setValueAsString("7");
     EXPECT_FLOAT_EQ(parameter("HiBoost").getValue(), 0.7f);
-    EXPECT_EQ(editor->presetManager.presetBox.getTitle(), "Preset");
-    EXPECT_EQ(editor->menuButton.getTitle(), "Settings");
+    EXPECT_EQ(part<QBK::PresetManager>(QBK::EditorParts::presetSelector).presetBox.getTitle(),
+              "Preset");
+    EXPECT_EQ(part<juce::Button>(QBK::EditorParts::menuButton).getTitle(), "Settings");
 }
 
 TEST_F(Keyboard, ArrowsStepTheAmountKnobsAndShiftStepsFinely)
@@ -172,7 +173,7 @@ TEST_F(Keyboard, EachKeyIsOneGesture)
 
 TEST_F(Keyboard, SpaceAndReturnFlipTheSwitches)
 {
-    auto& eqIn = *editor->toggles[0];
+    auto& eqIn = *editor->toggles()[0];
     EXPECT_TRUE(press(eqIn, KeyPress::spaceKey));
     settle();
     EXPECT_EQ(parameter("EQIn").getValue(), 0.0f);
@@ -243,7 +244,7 @@ TEST_F(Keyboard, FocusMarkShowsOnlyForTheKeyboard)
     keepFace("editor-focus-selector.png");
     midFreq.focusLost(juce::Component::focusChangedByTabKey);
 
-    auto& eqIn = *editor->toggles[0];
+    auto& eqIn = *editor->toggles()[0];
     eqIn.focusGained(juce::Component::focusChangedByTabKey);
     EXPECT_TRUE(eqIn.focusMark.isShown());
     keepFace("editor-focus-switch.png");

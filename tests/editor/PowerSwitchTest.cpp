@@ -85,7 +85,7 @@ TEST_F(PowerSwitch, EditorOpenedWhileSilentShowsTheSwitchOn)
     setLevel(0.0f);
     openEditor();
     EXPECT_TRUE(switchedOff());
-    EXPECT_EQ(editor->toggles[0]->getToggleState(), true); // "EQIn" defaults to "On"
+    EXPECT_EQ(editor->toggles()[0]->getToggleState(), true); // "EQIn" defaults to "On"
 
     clickSwitch();
     EXPECT_FALSE(switchedOff());
@@ -104,7 +104,7 @@ TEST_F(PowerSwitch, ClickThatChangesNothingSendsNothing)
 
 TEST_F(PowerSwitch, InOutSwitchFollowsAndSetsEQIn)
 {
-    auto& inOut = *editor->toggles[0];
+    auto& inOut = *editor->toggles()[0];
     parameter("EQIn").setValueNotifyingHost(0.0f);
     EXPECT_FALSE(inOut.getToggleState());
     click(inOut);
