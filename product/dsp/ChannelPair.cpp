@@ -1,5 +1,7 @@
 #include "ChannelPair.h"
 
+#include "OversamplingFilters.h"
+
 #include <cstring>
 
 namespace QBK
@@ -8,7 +10,7 @@ namespace QBK
 void ChannelPair::prepare(int oversamplingFactor)
 {
     oversampling = oversamplingFactor;
-    decimatorWindow = 32 * oversamplingFactor + 1;
+    decimatorWindow = Oversampling::decimationLength(oversamplingFactor);
     clear();
 }
 

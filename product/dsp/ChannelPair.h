@@ -21,14 +21,16 @@ public:
     // The dry path's delay is the engine's latency.
     static constexpr int dryWindow = WetPath::inputHistory;
 
-    // The decimator looks back 32 host samples at the oversampled rate, and one sample more.
+    // The decimator looks back over its whole length (Oversampling::decimationLength).
     void prepare(int oversamplingFactor);
     // Silence in every history and every filter.
     void clear();
 
-    // The chunk's input, `count` host samples, for the wet and the dry path; null for silence.
-    // Both go through the InputGuard.
-    template <typename Sample> void appendInput(int lane, const Sample* input, int count);
+    // The chunk's input, `count` host samples of lane 0 and lane 1 (null for silence), for the
+    // wet and the dry path, through the kernels' input guard.
+    template <typename Sample>
+    void appendInput(const WetPath::KernelSet& kernels, const Sample* left, const Sample* right,
+                     int count);
     // The chunk's input for the dry path alone, while the engine is bypassed.
     template <typename Sample> void appendDryInput(int lane, const Sample* input, int count);
 
@@ -74,24 +76,17 @@ template <typename Sample> void copyLane(const Sample* input, int count, double*
 }
 } // namespace ChannelPairDetail
 
-// One pass for both paths: the wet path's input is the dry one held within the ceiling.
-template <typename Sample> void ChannelPair::appendInput(int lane, const Sample* input, int count)
+template <typename Sample>
+void ChannelPair::appendInput(const WetPath::KernelSet& kernels, const Sample* left,
+                              const Sample* right, int count)
 {
     static_assert(std::is_floating_point_v<Sample>);
     double* wet = upsampler + 2 * upsamplerWindow;
     double* dryInput = dry + 2 * dryWindow;
-    if (input == nullptr)
-    {
-        for (int i = 0; i < count; ++i)
-            wet[2 * i + lane] = dryInput[2 * i + lane] = 0.0;
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-    {
-        const double x = InputGuard::finiteOrSilence(static_cast<double>(input[i]));
-        dryInput[2 * i + lane] = x;
-        wet[2 * i + lane] = InputGuard::belowCeiling(x);
-    }
+    if constexpr (std::is_same_v<Sample, float>)
+        kernels.guardFloat(left, right, count, dryInput, wet);
+    else
+        kernels.guardDouble(left, right, count, dryInput, wet);
 }
 
 template <typename Sample>

@@ -45,25 +45,25 @@ FirstOrder lowPass(double frequency, double oversampledRate)
 }
 } // namespace
 
-void designCoupling(double oversampledRate, double (&coefficients)[5])
+void designCoupling(double oversampledRate, SecondOrderSection& coefficients)
 {
     const FirstOrder h = highPass(couplingHighPassHz, oversampledRate);
     const FirstOrder l = lowPass(couplingLowPassHz, oversampledRate);
-    coefficients[0] = h.b0 * l.b0;
-    coefficients[1] = h.b0 * l.b1 + h.b1 * l.b0;
-    coefficients[2] = h.a1 + l.a1;
-    coefficients[3] = h.b1 * l.b1;
-    coefficients[4] = h.a1 * l.a1;
+    coefficients[SecondOrderSection::B0] = h.b0 * l.b0;
+    coefficients[SecondOrderSection::B1] = h.b0 * l.b1 + h.b1 * l.b0;
+    coefficients[SecondOrderSection::A1] = h.a1 + l.a1;
+    coefficients[SecondOrderSection::B2] = h.b1 * l.b1;
+    coefficients[SecondOrderSection::A2] = h.a1 * l.a1;
 }
 
-void designOutputHighPass(double oversampledRate, double (&coefficients)[5])
+void designOutputHighPass(double oversampledRate, SecondOrderSection& coefficients)
 {
     const FirstOrder h = highPass(outputHighPassHz, oversampledRate);
-    coefficients[0] = h.b0;
-    coefficients[1] = h.b1;
-    coefficients[2] = h.a1;
-    coefficients[3] = 0.0;
-    coefficients[4] = 0.0;
+    coefficients[SecondOrderSection::B0] = h.b0;
+    coefficients[SecondOrderSection::B1] = h.b1;
+    coefficients[SecondOrderSection::A1] = h.a1;
+    coefficients[SecondOrderSection::B2] = 0.0;
+    coefficients[SecondOrderSection::A2] = 0.0;
 }
 
 } // namespace QBK::FixedFilters

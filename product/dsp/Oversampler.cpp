@@ -10,8 +10,6 @@ namespace
 using WetPath::maxDecimationQuads;
 using WetPath::maxFactor;
 using WetPath::OversamplerSetup;
-static_assert(Oversampling::tapsPerPhase == WetPath::upsamplingTaps);
-static_assert(Oversampling::maxDecimationTaps == WetPath::maxDecimationTaps);
 
 void layOutUpsampler(OversamplerSetup& setup,
                      const double (&taps)[Oversampling::maxFactor][Oversampling::tapsPerPhase],
@@ -33,7 +31,7 @@ void layOutUpsampler(OversamplerSetup& setup,
 void layOutDecimator(OversamplerSetup& setup, const double (&taps)[Oversampling::maxDecimationTaps],
                      double outputGain)
 {
-    const int length = 32 * setup.oversampling + 1;
+    const int length = Oversampling::decimationLength(setup.oversampling);
     setup.decimationQuadCount = (length + 1) / 2;
     for (int r = 0; r < 2 * maxDecimationQuads; ++r)
     {

@@ -60,7 +60,7 @@ double chebyshevWindow(int n, int order)
 
 void designUpsampler(int factor, double (&taps)[maxFactor][tapsPerPhase])
 {
-    const int order = 32 * factor;
+    const int order = filterOrder(factor);
     const double omegaC = cutoff(factor);
     const double phaseGain = factor * omegaC / pi;
     for (int p = 0; p < maxFactor; ++p)
@@ -75,7 +75,7 @@ void designUpsampler(int factor, double (&taps)[maxFactor][tapsPerPhase])
 
 void designDownsampler(int factor, double (&taps)[maxDecimationTaps])
 {
-    const int order = 32 * factor;
+    const int order = filterOrder(factor);
     const double omegaC = cutoff(factor);
     for (int n = 0; n < maxDecimationTaps; ++n)
         taps[n] =

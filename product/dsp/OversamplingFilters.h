@@ -5,13 +5,23 @@ namespace QBK::Oversampling
 
 constexpr int maxFactor = 4;
 constexpr int tapsPerPhase = 33;
-constexpr int maxDecimationTaps = 32 * maxFactor + 1;
+// Both filters are of order 32 * factor; the decimator runs all of its taps at the oversampled
+// rate, the interpolator splits them into its phases.
+constexpr int filterOrder(int factor)
+{
+    return 32 * factor;
+}
+constexpr int decimationLength(int factor)
+{
+    return filterOrder(factor) + 1;
+}
+constexpr int maxDecimationTaps = decimationLength(maxFactor);
 
 // 4x below 50 kHz, 2x below 100 kHz, none above.
 int factorFor(double sampleRate);
 
 // Linear-phase low-pass design shared by both filters: a windowed sinc with a 72 dB
-// Dolph-Chebyshev window of order 32 * factor. Each filter delays by 16 host samples.
+// Dolph-Chebyshev window of order filterOrder(factor). Each filter delays by 16 host samples.
 double chebyshevWindow(int n, int order);
 double sinc(double omegaC, int n, int order);
 double cutoff(int factor);

@@ -6,13 +6,10 @@
 // Everything lives in an unnamed namespace: the baseline build defines the same names
 // differently.
 
+#include "SimdLanes.h"
 #include "TubeCurves.h"
 
 #include <immintrin.h>
-
-// Every helper is inlined: a call would make the caller spill its vector registers, the
-// filters' states among them.
-#define KERNEL_INLINE inline __attribute__((always_inline))
 
 namespace QBK::WetPath
 {
@@ -20,11 +17,6 @@ namespace
 {
 
 using Pair = __m128d;
-
-struct Quad
-{
-    __m256d v;
-};
 
 KERNEL_INLINE Pair pairLoad(const double* p)
 {
@@ -62,39 +54,6 @@ KERNEL_INLINE Pair lessOr(Pair a, Pair b)
     return _mm_min_pd(a, b);
 }
 
-KERNEL_INLINE Quad quadZero()
-{
-    return {_mm256_setzero_pd()};
-}
-KERNEL_INLINE Quad quadLoad(const double* p)
-{
-    return {_mm256_loadu_pd(p)};
-}
-KERNEL_INLINE Quad quadBroadcastPair(const double* p)
-{
-    return {_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p))};
-}
-KERNEL_INLINE void quadStore(double* p, Quad v)
-{
-    _mm256_storeu_pd(p, v.v);
-}
-KERNEL_INLINE Quad mulAdd(Quad a, Quad b, Quad c)
-{
-    return {_mm256_fmadd_pd(a.v, b.v, c.v)};
-}
-KERNEL_INLINE Quad quadAdd(Quad a, Quad b)
-{
-    return {_mm256_add_pd(a.v, b.v)};
-}
-KERNEL_INLINE Pair lowHalf(Quad v)
-{
-    return _mm256_castpd256_pd128(v.v);
-}
-KERNEL_INLINE Pair sumOfHalves(Quad v)
-{
-    return _mm_add_pd(_mm256_castpd256_pd128(v.v), _mm256_extractf128_pd(v.v, 1));
-}
-
 // value[i] + slope[i] * (p - i), i = trunc(p), for a position p already inside the curve.
 KERNEL_INLINE Pair interpolate(const TubeCurve& curve, Pair position)
 {
@@ -123,6 +82,43 @@ KERNEL_INLINE void storeLanes(Pair out, float* left, float* right, int i)
     if (right != nullptr)
         _mm_store_ss(right + i, _mm_shuffle_ps(rounded, rounded, 1));
 }
+
+} // namespace
+} // namespace QBK::WetPath
+
+#include "SimdPairLanes.h"
+
+namespace QBK::WetPath
+{
+namespace
+{
+
+// A quad is one 256-bit register.
+struct Avx2Quad
+{
+    __m256d v;
+};
+
+template <> struct LaneOps<4>
+{
+    using V = Avx2Quad;
+    static constexpr bool native = true;
+
+    static KERNEL_INLINE V zero() { return {_mm256_setzero_pd()}; }
+    static KERNEL_INLINE V load(const double* p) { return {_mm256_loadu_pd(p)}; }
+    static KERNEL_INLINE void store(double* p, V v) { _mm256_storeu_pd(p, v.v); }
+    static KERNEL_INLINE V broadcastPair(const double* p)
+    {
+        return {_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p))};
+    }
+    static KERNEL_INLINE V mulAdd(V a, V b, V c) { return {_mm256_fmadd_pd(a.v, b.v, c.v)}; }
+    static KERNEL_INLINE V add(V a, V b) { return {_mm256_add_pd(a.v, b.v)}; }
+    static KERNEL_INLINE Pair sumOfPairs(V v)
+    {
+        return _mm_add_pd(_mm256_castpd256_pd128(v.v), _mm256_extractf128_pd(v.v, 1));
+    }
+    static KERNEL_INLINE Pair lowPair(V v) { return _mm256_castpd256_pd128(v.v); }
+};
 
 } // namespace
 } // namespace QBK::WetPath

@@ -4,13 +4,10 @@
 // 128-bit register, a quad two of them, and products are added with a single rounding, as in
 // the AVX2 kernels. Included through SimdBaseline.h.
 
+#include "SimdLanes.h"
 #include "TubeCurves.h"
 
 #include <arm_neon.h>
-
-// Every helper is inlined: a call would make the caller spill its vector registers, the
-// filters' states among them.
-#define KERNEL_INLINE inline __attribute__((always_inline))
 
 namespace QBK::WetPath
 {
@@ -18,11 +15,6 @@ namespace
 {
 
 using Pair = float64x2_t;
-
-struct Quad
-{
-    float64x2_t lo, hi;
-};
 
 KERNEL_INLINE Pair pairLoad(const double* p)
 {
@@ -61,41 +53,6 @@ KERNEL_INLINE Pair lessOr(Pair a, Pair b)
     return vbslq_f64(vcltq_f64(a, b), a, b);
 }
 
-KERNEL_INLINE Quad quadZero()
-{
-    return {vdupq_n_f64(0.0), vdupq_n_f64(0.0)};
-}
-KERNEL_INLINE Quad quadLoad(const double* p)
-{
-    return {vld1q_f64(p), vld1q_f64(p + 2)};
-}
-KERNEL_INLINE Quad quadBroadcastPair(const double* p)
-{
-    const Pair v = vld1q_f64(p);
-    return {v, v};
-}
-KERNEL_INLINE void quadStore(double* p, Quad v)
-{
-    vst1q_f64(p, v.lo);
-    vst1q_f64(p + 2, v.hi);
-}
-KERNEL_INLINE Quad mulAdd(Quad a, Quad b, Quad c)
-{
-    return {mulAdd(a.lo, b.lo, c.lo), mulAdd(a.hi, b.hi, c.hi)};
-}
-KERNEL_INLINE Quad quadAdd(Quad a, Quad b)
-{
-    return {vaddq_f64(a.lo, b.lo), vaddq_f64(a.hi, b.hi)};
-}
-KERNEL_INLINE Pair lowHalf(Quad v)
-{
-    return v.lo;
-}
-KERNEL_INLINE Pair sumOfHalves(Quad v)
-{
-    return vaddq_f64(v.lo, v.hi);
-}
-
 // value[i] + slope[i] * (p - i), i = trunc(p), for a position p already inside the curve.
 KERNEL_INLINE Pair interpolate(const TubeCurve& curve, Pair position)
 {
@@ -126,3 +83,5 @@ KERNEL_INLINE void storeLanes(Pair out, float* left, float* right, int i)
 
 } // namespace
 } // namespace QBK::WetPath
+
+#include "SimdPairLanes.h"

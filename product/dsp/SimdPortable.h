@@ -4,11 +4,8 @@
 // own: the compiler's generic vectors, which it maps to whatever the target has. Same arithmetic
 // as the SSE2 kernels (a product and a sum rounded apart). Included through SimdBaseline.h.
 
+#include "SimdLanes.h"
 #include "TubeCurves.h"
-
-// Every helper is inlined: a call would make the caller spill its vector registers, the
-// filters' states among them.
-#define KERNEL_INLINE inline __attribute__((always_inline))
 
 namespace QBK::WetPath
 {
@@ -16,11 +13,6 @@ namespace
 {
 
 typedef double Pair __attribute__((vector_size(16)));
-
-struct Quad
-{
-    Pair lo, hi;
-};
 
 KERNEL_INLINE Pair pairLoad(const double* p)
 {
@@ -59,41 +51,6 @@ KERNEL_INLINE Pair lessOr(Pair a, Pair b)
     return Pair{a[0] < b[0] ? a[0] : b[0], a[1] < b[1] ? a[1] : b[1]};
 }
 
-KERNEL_INLINE Quad quadZero()
-{
-    return {splat(0.0), splat(0.0)};
-}
-KERNEL_INLINE Quad quadLoad(const double* p)
-{
-    return {pairLoad(p), pairLoad(p + 2)};
-}
-KERNEL_INLINE Quad quadBroadcastPair(const double* p)
-{
-    const Pair v = pairLoad(p);
-    return {v, v};
-}
-KERNEL_INLINE void quadStore(double* p, Quad v)
-{
-    pairStore(p, v.lo);
-    pairStore(p + 2, v.hi);
-}
-KERNEL_INLINE Quad mulAdd(Quad a, Quad b, Quad c)
-{
-    return {mulAdd(a.lo, b.lo, c.lo), mulAdd(a.hi, b.hi, c.hi)};
-}
-KERNEL_INLINE Quad quadAdd(Quad a, Quad b)
-{
-    return {a.lo + b.lo, a.hi + b.hi};
-}
-KERNEL_INLINE Pair lowHalf(Quad v)
-{
-    return v.lo;
-}
-KERNEL_INLINE Pair sumOfHalves(Quad v)
-{
-    return v.lo + v.hi;
-}
-
 // value[i] + slope[i] * (p - i), i = trunc(p), for a position p already inside the curve.
 KERNEL_INLINE Pair interpolate(const TubeCurve& curve, Pair position)
 {
@@ -116,3 +73,5 @@ KERNEL_INLINE void storeLanes(Pair out, Sample* left, Sample* right, int i)
 
 } // namespace
 } // namespace QBK::WetPath
+
+#include "SimdPairLanes.h"

@@ -1,16 +1,14 @@
 #pragma once
 
-// Vector operations of the wet path for every x86-64 CPU (SSE2). A quad is two pairs.
+// Vector operations of the wet path for every x86-64 CPU (SSE2): a pair is one register, wider
+// vectors are pairs doubled (SimdLanes.h).
 // Everything lives in an unnamed namespace: the AVX2 build defines the same names differently.
 // Included through SimdBaseline.h.
 
+#include "SimdLanes.h"
 #include "TubeCurves.h"
 
 #include <emmintrin.h>
-
-// Every helper is inlined: a call would make the caller spill its vector registers, the
-// filters' states among them.
-#define KERNEL_INLINE inline __attribute__((always_inline))
 
 namespace QBK::WetPath
 {
@@ -18,11 +16,6 @@ namespace
 {
 
 using Pair = __m128d;
-
-struct Quad
-{
-    __m128d lo, hi;
-};
 
 KERNEL_INLINE Pair pairLoad(const double* p)
 {
@@ -60,41 +53,6 @@ KERNEL_INLINE Pair lessOr(Pair a, Pair b)
     return _mm_min_pd(a, b);
 }
 
-KERNEL_INLINE Quad quadZero()
-{
-    return {_mm_setzero_pd(), _mm_setzero_pd()};
-}
-KERNEL_INLINE Quad quadLoad(const double* p)
-{
-    return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)};
-}
-KERNEL_INLINE Quad quadBroadcastPair(const double* p)
-{
-    const Pair v = _mm_loadu_pd(p);
-    return {v, v};
-}
-KERNEL_INLINE void quadStore(double* p, Quad v)
-{
-    _mm_storeu_pd(p, v.lo);
-    _mm_storeu_pd(p + 2, v.hi);
-}
-KERNEL_INLINE Quad mulAdd(Quad a, Quad b, Quad c)
-{
-    return {mulAdd(a.lo, b.lo, c.lo), mulAdd(a.hi, b.hi, c.hi)};
-}
-KERNEL_INLINE Quad quadAdd(Quad a, Quad b)
-{
-    return {_mm_add_pd(a.lo, b.lo), _mm_add_pd(a.hi, b.hi)};
-}
-KERNEL_INLINE Pair lowHalf(Quad v)
-{
-    return v.lo;
-}
-KERNEL_INLINE Pair sumOfHalves(Quad v)
-{
-    return _mm_add_pd(v.lo, v.hi);
-}
-
 // value[i] + slope[i] * (p - i), i = trunc(p), for a position p already inside the curve.
 KERNEL_INLINE Pair interpolate(const TubeCurve& curve, Pair position)
 {
@@ -127,3 +85,5 @@ KERNEL_INLINE void storeLanes(Pair out, float* left, float* right, int i)
 
 } // namespace
 } // namespace QBK::WetPath
+
+#include "SimdPairLanes.h"

@@ -123,7 +123,7 @@ namespace
 {
 bool laneFinite(const WetPath::PairState& state, int lane, bool checkOutgoing)
 {
-    for (int s = 0; s < TarvelDsp::numSections; ++s)
+    for (int s = 0; s < TarvelModel::numSections; ++s)
         for (int k = 0; k < 2; ++k)
             if (!std::isfinite(state.incoming[s][k][lane]) ||
                 (checkOutgoing && !std::isfinite(state.outgoing[s][k][lane])))
@@ -133,7 +133,7 @@ bool laneFinite(const WetPath::PairState& state, int lane, bool checkOutgoing)
 
 void clearLaneState(WetPath::PairState& state, int lane)
 {
-    for (int s = 0; s < TarvelDsp::numSections; ++s)
+    for (int s = 0; s < TarvelModel::numSections; ++s)
         for (int k = 0; k < 2; ++k)
             state.outgoing[s][k][lane] = state.incoming[s][k][lane] = 0.0;
     state.coupling[0][lane] = state.coupling[1][lane] = 0.0;
@@ -144,9 +144,8 @@ void clearLaneState(WetPath::PairState& state, int lane)
 template <typename Sample>
 void TarvelDsp::appendInputs(const PairRun& run, int start, int count, const Sample* const* inputs)
 {
-    for (int lane = 0; lane < 2; ++lane)
-        run.pair->appendInput(lane, lane < run.lanes ? inputs[run.first + lane] + start : nullptr,
-                              count);
+    run.pair->appendInput(*kernels, inputs[run.first] + start,
+                          run.lanes > 1 ? inputs[run.first + 1] + start : nullptr, count);
 }
 
 template <typename Sample>

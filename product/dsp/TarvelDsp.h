@@ -25,7 +25,6 @@ class TarvelDsp : public BaseDsp
 {
 public:
     static constexpr int maxChannels = 8;
-    static constexpr int numSections = 3;
     static constexpr int fixedLatency = 32;
 
     explicit TarvelDsp(BaseProcessor* owner);

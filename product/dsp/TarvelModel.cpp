@@ -94,7 +94,7 @@ double rootsOf(const EqualiserNetwork::Polynomial& polynomial, int degree,
 } // namespace
 
 void designSections(const EqualiserNetwork::Controls& controls, double oversampledRate,
-                    double (&sections)[numSections][5])
+                    SecondOrderSection (&sections)[numSections])
 {
     const EqualiserNetwork::TransferFunction tf = EqualiserNetwork::transferFunction(controls);
     std::array<std::complex<double>, 6> zeros, poles;
@@ -102,8 +102,13 @@ void designSections(const EqualiserNetwork::Controls& controls, double oversampl
     const double inverseLeadingB = rootsOf(tf.denominator, tf.degree, poles.data());
     const double gain = inverseLeadingB / inverseLeadingA;
     const auto numRoots = static_cast<size_t>(tf.degree);
-    DSP::zp2sos(&sections[0][0], oversampledRate, warpFrequency, zeros.data(), numRoots,
-                poles.data(), numRoots, gain, numSections);
+    constexpr int perSection = SecondOrderSection::coefficientCount;
+    double cascade[numSections * perSection] = {};
+    DSP::zp2sos(cascade, oversampledRate, warpFrequency, zeros.data(), numRoots, poles.data(),
+                numRoots, gain, numSections);
+    for (int s = 0; s < numSections; ++s)
+        for (int k = 0; k < perSection; ++k)
+            sections[s][k] = cascade[s * perSection + k];
 }
 
 } // namespace QBK::TarvelModel

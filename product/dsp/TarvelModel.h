@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EqualiserNetwork.h"
+#include "SecondOrderSection.h"
 #include "TarvelParameters.h"
 
 // The parts of the signal chain's model that every implementation of it shares: its constants,
@@ -16,6 +17,7 @@ constexpr double outputScale = 1.0 / 8.701429844;
 constexpr double warpFrequency = 1000.0;
 // The time constant of the output glides and the length of a section cross-fade.
 constexpr double fadeSeconds = 0.05;
+// The network is of sixth order: it runs as three second-order sections.
 constexpr int numSections = 3;
 
 // What "Pow" sets: whether the unit is on (the wet share's target) and its linear output gain.
@@ -35,9 +37,9 @@ EqualiserNetwork::Controls defaultEqualiserControls();
 bool setEqualiserControl(EqualiserNetwork::Controls& controls, int productIndex, float raw);
 
 // The network's transfer function as three second-order sections at the oversampled rate,
-// bilinear-transformed and warped at warpFrequency (b0, b1, a1, b2, a2 each). Fixed-size
+// bilinear-transformed and warped at warpFrequency. Fixed-size
 // storage throughout: it runs on the audio thread whenever a control moves.
 void designSections(const EqualiserNetwork::Controls& controls, double oversampledRate,
-                    double (&sections)[numSections][5]);
+                    SecondOrderSection (&sections)[numSections]);
 
 } // namespace QBK::TarvelModel

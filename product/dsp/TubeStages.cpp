@@ -9,8 +9,8 @@ namespace QBK
 void TubeStages::prepare(double oversampledRate, double firstStageDrive,
                          const WetPath::KernelSet& kernels)
 {
-    double coupling[5] = {};
-    double highPass[5] = {};
+    SecondOrderSection coupling;
+    SecondOrderSection highPass;
     FixedFilters::designCoupling(oversampledRate, coupling);
     FixedFilters::designOutputHighPass(oversampledRate, highPass);
 
@@ -19,20 +19,13 @@ void TubeStages::prepare(double oversampledRate, double firstStageDrive,
     setup.firstStageScale = lastPoint * firstStageDrive * TarvelTRIODE1[0];
     const double secondStageScale = lastPoint * TarvelTRIODE2[0];
 
-    enum
-    {
-        B0,
-        B1,
-        A1,
-        B2,
-        A2
-    };
-    setup.coupling[0] = coupling[B1] / coupling[B0];
-    setup.coupling[1] = coupling[A1];
-    setup.coupling[2] = coupling[B2] / coupling[B0];
-    setup.coupling[3] = coupling[A2];
-    setup.highPassFeedback = highPass[A1];
-    WetPath::buildCurves(setup.curves, secondStageScale * coupling[B0], highPass[B0]);
+    using C = SecondOrderSection::Coefficient;
+    setup.coupling[0] = coupling[C::B1] / coupling[C::B0];
+    setup.coupling[1] = coupling[C::A1];
+    setup.coupling[2] = coupling[C::B2] / coupling[C::B0];
+    setup.coupling[3] = coupling[C::A2];
+    setup.highPassFeedback = highPass[C::A1];
+    WetPath::buildCurves(setup.curves, secondStageScale * coupling[C::B0], highPass[C::B0]);
     useKernels(kernels);
 }
 

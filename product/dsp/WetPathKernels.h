@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OversamplingFilters.h"
+#include "SecondOrderSection.h"
+#include "TarvelModel.h"
 #include "TubeCurves.h"
 
 #include <cstdint>
@@ -17,14 +20,14 @@
 namespace QBK::WetPath
 {
 
-constexpr int maxChunk = 64;       // host samples per chunk
-constexpr int maxFactor = 4;       // oversampling
-constexpr int inputHistory = 32;   // host samples the interpolator and the dry path look back
-constexpr int upsamplingTaps = 33; // per phase
-constexpr int maxDecimationTaps = 32 * maxFactor + 1;
+constexpr int maxChunk = 64; // host samples per chunk
+using Oversampling::maxDecimationTaps;
+using Oversampling::maxFactor;
+constexpr int inputHistory = 32; // host samples the interpolator and the dry path look back
+constexpr int upsamplingTaps = Oversampling::tapsPerPhase;
 // Padded with zero taps to whole quads, and to an even number of quads for the 512-bit kernels.
 constexpr int maxDecimationQuads = 66;
-constexpr int numSections = 3;
+using TarvelModel::numSections;
 
 enum class InstructionSet
 {
@@ -72,9 +75,9 @@ struct Crossfade
     double position = 1.0;
     double increment = 0.0;
     bool pending = false;
-    double outgoing[numSections][5] = {};
-    double incoming[numSections][5] = {};
-    double pendingSections[numSections][5] = {};
+    SecondOrderSection outgoing[numSections] = {};
+    SecondOrderSection incoming[numSections] = {};
+    SecondOrderSection pendingSections[numSections] = {};
 };
 
 // The fade's step for one oversampled sample, taken by the engine and by every kernel set; true
@@ -131,14 +134,20 @@ struct MixJob
 struct KernelSet
 {
     InstructionSet instructionSet;
+    // A chunk's input through the InputGuard, lane 0 from `left` and lane 1 from `right` (silence
+    // when it is null): the dry path's pairs (non-numbers as silence) and the wet path's (also
+    // held within the ceiling).
+    void (*guardDouble)(const double* left, const double* right, int count, double* dry,
+                        double* wet);
+    void (*guardFloat)(const float* left, const float* right, int count, double* dry, double* wet);
     // input: inputHistory pairs of history, then `count` new pairs; writes count * factor pairs.
     void (*upsample)(const OversamplerSetup& setup, const double* input, int count,
                      double* upsampled);
     // The equaliser, the tube stages and the coupling and output filters. Returns whether the
     // outgoing cascade ran (a fade was running during the chunk).
     bool (*shape)(const ShapeJob& job);
-    // history: the decimator's window (32 * factor + 1 pairs) followed by count * factor new
-    // pairs; writes one pair per host sample.
+    // history: the decimator's window (Oversampling::decimationLength pairs) followed by count *
+    // factor new pairs; writes one pair per host sample.
     void (*decimate)(const OversamplerSetup& setup, const double* history, int count,
                      double* decimated);
     // Writes lane 0 to `left` and lane 1 to `right` (unless it is null).

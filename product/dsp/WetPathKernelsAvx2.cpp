@@ -11,9 +11,7 @@ namespace QBK::WetPath
 {
 
 extern const KernelSet avx2FmaKernelSet;
-const KernelSet avx2FmaKernelSet{
-    InstructionSet::Avx2Fma, &upsample, &shape, &decimate, &mix<double>, &mix<float>,
-    &computeBiases};
+const KernelSet avx2FmaKernelSet = kernelSetFor(InstructionSet::Avx2Fma);
 
 } // namespace QBK::WetPath
 

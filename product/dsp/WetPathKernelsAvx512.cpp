@@ -12,8 +12,7 @@ namespace QBK::WetPath
 {
 
 extern const KernelSet avx512KernelSet;
-const KernelSet avx512KernelSet{InstructionSet::Avx512, &upsample,   &shape,        &decimate,
-                                &mix<double>,           &mix<float>, &computeBiases};
+const KernelSet avx512KernelSet = kernelSetFor(InstructionSet::Avx512);
 
 } // namespace QBK::WetPath
 

@@ -8,13 +8,7 @@ namespace QBK::WetPath
 
 namespace
 {
-const KernelSet baselineSet{InstructionSet::Baseline,
-                            &upsample,
-                            &shape,
-                            &decimate,
-                            &mix<double>,
-                            &mix<float>,
-                            &computeBiases};
+const KernelSet baselineSet = kernelSetFor(InstructionSet::Baseline);
 } // namespace
 
 const KernelSet& baselineKernels()

@@ -28,8 +28,8 @@ TEST(ChannelPair, HistoriesCarryAcrossChunksLaneByLane)
     int fed = 0;
     for (const int count : {64, 23, 63})
     {
-        pair->appendInput(0, left.data() + fed, count);
-        pair->appendInput(1, right.data() + fed, count);
+        pair->appendInput(QBK::WetPath::baselineKernels(), left.data() + fed, right.data() + fed,
+                          count);
         for (int i = 0; i < count; ++i)
         {
             const int back = fed + i - ChannelPair::dryWindow; // the input 32 samples back
@@ -63,8 +63,7 @@ TEST(ChannelPair, BypassMovesOnlyTheDryDelayAndALaneClearsAlone)
     auto pair = std::make_unique<ChannelPair>();
     pair->prepare(2);
     const auto wet = ramp(40, 1.0f), bypassed = ramp(40, 501.0f);
-    pair->appendInput(0, wet.data(), 40);
-    pair->appendInput(1, wet.data(), 40);
+    pair->appendInput(QBK::WetPath::baselineKernels(), wet.data(), wet.data(), 40);
     pair->advance(40);
     const std::vector<double> before(pair->upsamplerInput(), pair->upsamplerInput() + 64);
 

@@ -87,7 +87,7 @@ void ReferenceTarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBl
         const int channels =
             std::clamp(std::min(numInputChannels, numOutputChannels), 0, maxChannels);
         DSP::reallocate(upsamplerHistory, channels, Oversampling::tapsPerPhase);
-        DSP::reallocate(downsamplerHistory, channels, 32 * oversampling + 1);
+        DSP::reallocate(downsamplerHistory, channels, Oversampling::decimationLength(oversampling));
         DSP::reallocate(dryDelay, channels, fixedLatency);
 
         designFixedFilters();
@@ -182,7 +182,7 @@ void ReferenceTarvelDsp::upsample(int channel, double x, double* phases)
 double ReferenceTarvelDsp::decimate(int channel, const double* phases)
 {
     DSP::CircularBuffer& history = *downsamplerHistory;
-    const int order = 32 * oversampling;
+    const int order = Oversampling::filterOrder(oversampling);
     // The slot at writeIndex + length holds the oldest sample and writeIndex + length - 1 the
     // newest, so tap 0 meets the sample about to be overwritten.
     const double* oldest =
@@ -229,8 +229,9 @@ double ReferenceTarvelDsp::wetChain(double sample, int channel)
     const double t3 = DSP::tubeLookup(TarvelPENTODE, t2) - pentodeBias;
 
     double& z = outputHighPassState[channel];
-    const double o = outputHighPass[DSP::B0] * t3 + z;
-    z = outputHighPass[DSP::B1] * t3 - outputHighPass[DSP::A1] * o;
+    using C = SecondOrderSection::Coefficient;
+    const double o = outputHighPass[C::B0] * t3 + z;
+    z = outputHighPass[C::B1] * t3 - outputHighPass[C::A1] * o;
     return o * outputScale;
 }
 

@@ -18,7 +18,7 @@ class ReferenceTarvelDsp : public BaseDsp
 {
 public:
     static constexpr int maxChannels = 8;
-    static constexpr int numSections = 3;
+    static constexpr int numSections = TarvelModel::numSections;
     static constexpr int fixedLatency = 32;
 
     explicit ReferenceTarvelDsp(BaseProcessor* owner);
@@ -55,18 +55,18 @@ public:
     std::unique_ptr<DSP::CircularBuffer> upsamplerHistory;
     std::unique_ptr<DSP::CircularBuffer> downsamplerHistory;
     std::unique_ptr<DSP::CircularBuffer> dryDelay;
-    double outgoingSections[numSections][5] = {};
-    double incomingSections[numSections][5] = {};
-    double pendingSections[numSections][5] = {};
+    SecondOrderSection outgoingSections[numSections] = {};
+    SecondOrderSection incomingSections[numSections] = {};
+    SecondOrderSection pendingSections[numSections] = {};
     double outgoingState[numSections][maxChannels][2] = {};
     double incomingState[numSections][maxChannels][2] = {};
     double crossfadePosition = 1.0;
     double crossfadeIncrement = 0.0;
     bool sectionsPending = false;
     double dryGain = 0.0;
-    double couplingFilter[5] = {};
+    SecondOrderSection couplingFilter;
     double couplingState[maxChannels][2] = {};
-    double outputHighPass[5] = {};
+    SecondOrderSection outputHighPass;
     double outputHighPassState[maxChannels] = {};
     double triodeBias = 0.0;
     double pentodeBias = 0.0;

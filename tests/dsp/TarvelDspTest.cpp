@@ -46,7 +46,17 @@ void startPlaying(TarvelDsp& engine, int channels)
     run(engine, silence, 64);
 }
 
-double sectionsMagnitudeDb(const double (&sections)[3][5], double f, double fs)
+std::vector<double>
+coefficientsOf(const QBK::SecondOrderSection (&sections)[QBK::TarvelModel::numSections])
+{
+    std::vector<double> all;
+    for (const auto& section : sections)
+        all.insert(all.end(), std::begin(section.coefficients), std::end(section.coefficients));
+    return all;
+}
+
+double sectionsMagnitudeDb(const QBK::SecondOrderSection (&sections)[QBK::TarvelModel::numSections],
+                           double f, double fs)
 {
     const std::complex<double> z = std::polar(1.0, -2.0 * pi * f / fs);
     std::complex<double> h = 1.0;
@@ -166,19 +176,10 @@ TEST(TarvelDsp, ChangesDuringAFadeWaitAndOnlyTheLatestIsFadedIn)
         TarvelDsp reference(nullptr);
         reference.prepareToPlay(rate, 64, 1, 1);
         reference.parameterChanged(3, lowBoost);
-        const auto& pending = reference.crossfade().pendingSections;
-        return std::vector<double>(&pending[0][0], &pending[0][0] + 15);
+        return coefficientsOf(reference.crossfade().pendingSections);
     };
-    auto incoming = [](const TarvelDsp& e)
-    {
-        const auto& sections = e.crossfade().incoming;
-        return std::vector<double>(&sections[0][0], &sections[0][0] + 15);
-    };
-    auto outgoing = [](const TarvelDsp& e)
-    {
-        const auto& sections = e.crossfade().outgoing;
-        return std::vector<double>(&sections[0][0], &sections[0][0] + 15);
-    };
+    auto incoming = [](const TarvelDsp& e) { return coefficientsOf(e.crossfade().incoming); };
+    auto outgoing = [](const TarvelDsp& e) { return coefficientsOf(e.crossfade().outgoing); };
 
     TarvelDsp engine(nullptr);
     engine.prepareToPlay(rate, 64, 1, 1);

@@ -1,0 +1,282 @@
+// The Oversampler's kernels, for the instruction set WetPathKernels.inl was included with.
+
+namespace QBK::WetPath
+{
+namespace
+{
+
+// Interpolator: per host sample, every phase of both lanes from the last 33 inputs. The quads
+// hold two phases of the two lanes each, so one broadcast input feeds every phase.
+
+KERNEL_INLINE Quad tapQuad(const OversamplerSetup& setup, int tap, int half)
+{
+    return load<Quad>(setup.upsamplingQuads[tap][half]);
+}
+
+template <int Factor> inline void storePhases(double* out, Quad phases01, Quad phases23)
+{
+    if constexpr (Factor == 4)
+    {
+        store(out, phases01);
+        store(out + 4, phases23);
+    }
+    else if constexpr (Factor == 2)
+        store(out, phases01);
+    else
+        pairStore(out, lowPair(phases01));
+}
+
+// `newest` points at the pair of the host sample being interpolated.
+template <int Factor>
+inline void upsampleOne(const OversamplerSetup& setup, const double* newest, double* out)
+{
+    Quad p01 = zero<Quad>(), p23 = zero<Quad>();
+#pragma GCC unroll 33
+    for (int j = 0; j < upsamplingTaps; ++j)
+    {
+        const Quad x = broadcastPair<Quad>(newest - 2 * j);
+        p01 = mulAdd(x, tapQuad(setup, j, 0), p01);
+        if constexpr (Factor == 4)
+            p23 = mulAdd(x, tapQuad(setup, j, 1), p23);
+    }
+    storePhases<Factor>(out, p01, p23);
+}
+
+// Several host samples at once: an input meets each of them one tap further along, so each
+// broadcast serves all of them, and their sums form independent chains that keep the
+// multiply-add units busy. Each output still adds its taps in order 0 ... 32, starting from 0,
+// exactly as upsampleOne does.
+template <int Factor, int Block>
+KERNEL_INLINE void upsampleBlock(const OversamplerSetup& setup, const double* newest, double* out)
+{
+    Quad p01[Block], p23[Block];
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        p01[b] = p23[b] = zero<Quad>();
+#pragma GCC unroll 40
+    for (int j = 1 - Block; j < upsamplingTaps; ++j)
+    {
+        const Quad x = broadcastPair<Quad>(newest - 2 * j);
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
+        {
+            const int tap = j + b;
+            if (tap < 0 || tap >= upsamplingTaps)
+                continue;
+            p01[b] = mulAdd(x, tapQuad(setup, tap, 0), p01[b]);
+            if constexpr (Factor == 4)
+                p23[b] = mulAdd(x, tapQuad(setup, tap, 1), p23[b]);
+        }
+    }
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        storePhases<Factor>(out + 2 * Factor * b, p01[b], p23[b]);
+}
+
+// At four times oversampling an octo holds all four phases of both lanes: one multiply-add per
+// tap and host sample. Each lane adds its taps in the same order as the quad kernels.
+template <int Block>
+KERNEL_INLINE void upsampleOctoBlock(const OversamplerSetup& setup, const double* newest,
+                                     double* out)
+{
+    Octo phases[Block];
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        phases[b] = zero<Octo>();
+#pragma GCC unroll 40
+    for (int j = 1 - Block; j < upsamplingTaps; ++j)
+    {
+        const Octo x = broadcastPair<Octo>(newest - 2 * j);
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
+        {
+            const int tap = j + b;
+            if (tap < 0 || tap >= upsamplingTaps)
+                continue;
+            phases[b] = mulAdd(x, load<Octo>(setup.upsamplingQuads[tap][0]), phases[b]);
+        }
+    }
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        store(out + 8 * b, phases[b]);
+}
+
+template <int Factor>
+void upsampleWith(const OversamplerSetup& setup, const double* input, int count, double* upsampled)
+{
+    const double* newest = input + 2 * inputHistory;
+    int i = 0;
+    if constexpr (Factor == 4 && LaneOps<8>::native)
+    {
+        for (; i + 8 <= count; i += 8)
+            upsampleOctoBlock<8>(setup, newest + 2 * i, upsampled + 8 * i);
+        for (; i < count; ++i)
+            upsampleOctoBlock<1>(setup, newest + 2 * i, upsampled + 8 * i);
+        return;
+    }
+    for (; i + 4 <= count; i += 4)
+        upsampleBlock<Factor, 4>(setup, newest + 2 * i, upsampled + 2 * Factor * i);
+    for (; i < count; ++i)
+        upsampleOne<Factor>(setup, newest + 2 * i, upsampled + 2 * Factor * i);
+}
+
+void upsample(const OversamplerSetup& setup, const double* input, int count, double* upsampled)
+{
+    switch (setup.oversampling)
+    {
+    case 4:
+        upsampleWith<4>(setup, input, count, upsampled);
+        break;
+    case 2:
+        upsampleWith<2>(setup, input, count, upsampled);
+        break;
+    default:
+        upsampleWith<1>(setup, input, count, upsampled);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decimator: one output per host sample from the decimationLength(factor) oversampled samples
+// before that host sample's own. A quad holds two consecutive samples of both lanes; the halves are
+// summed at the end.
+
+template <int Factor>
+constexpr int decimationQuads = (Oversampling::decimationLength(Factor) + 1) / 2;
+
+KERNEL_INLINE Quad decimationQuad(const OversamplerSetup& setup, int q)
+{
+    return load<Quad>(setup.decimationQuads[q]);
+}
+
+// `window` points at the oldest pair of the output's window. Even and odd quads go to two
+// sums, so that consecutive multiply-adds do not wait for each other.
+template <int Factor>
+KERNEL_INLINE Pair decimateOne(const OversamplerSetup& setup, const double* window)
+{
+    Quad sum[2] = {zero<Quad>(), zero<Quad>()};
+#pragma GCC unroll 65
+    for (int q = 0; q < decimationQuads<Factor>; ++q)
+        sum[q % 2] = mulAdd(load<Quad>(window + 4 * q), decimationQuad(setup, q), sum[q % 2]);
+    return sumOfPairs(add(sum[0], sum[1]));
+}
+
+// Several host samples at once: their windows start `Factor` samples (Factor / 2 quads) apart,
+// so each data quad meets every output of the block, each with its own tap quad. The tap quads
+// of the last few steps stay in registers (a sliding window), so every quad of data and of taps
+// is loaded once per block: loads, not multiply-adds, bound this filter. Each output adds its
+// quads exactly as decimateOne does.
+template <int Factor, int Block>
+KERNEL_INLINE void decimateBlock(const OversamplerSetup& setup, const double* window, double* out)
+{
+    constexpr int quads = decimationQuads<Factor>;
+    constexpr int step = Factor / 2;
+    constexpr int taps = (Block - 1) * step + 1;
+    Quad sum[Block][2];
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        sum[b][0] = sum[b][1] = zero<Quad>();
+    Quad tap[taps]; // tap[j] is tap quad q - j
+#pragma GCC unroll 8
+    for (int j = 0; j < taps; ++j)
+        tap[j] = zero<Quad>();
+#pragma GCC unroll 80
+    for (int q = 0; q < quads + (Block - 1) * step; ++q)
+    {
+#pragma GCC unroll 8
+        for (int j = taps - 1; j > 0; --j)
+            tap[j] = tap[j - 1];
+        tap[0] = q < quads ? decimationQuad(setup, q) : zero<Quad>();
+        const Quad x = load<Quad>(window + 4 * q);
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
+        {
+            const int k = q - b * step;
+            if (k < 0 || k >= quads)
+                continue;
+            sum[b][k % 2] = mulAdd(x, tap[b * step], sum[b][k % 2]);
+        }
+    }
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        pairStore(out + 2 * b, sumOfPairs(add(sum[b][0], sum[b][1])));
+}
+
+// At four times oversampling an octo holds four consecutive samples of both lanes, and the
+// windows of consecutive outputs start one octo apart: the tap octos of the last few steps stay
+// in registers, as in decimateBlock. Each output sums its octos in order, from 0.
+constexpr int decimationOctos = maxDecimationQuads / 2;
+
+KERNEL_INLINE Octo decimationOcto(const OversamplerSetup& setup, int o)
+{
+    return load<Octo>(setup.decimationQuads[2 * o]);
+}
+
+template <int Block>
+KERNEL_INLINE void decimateOctoBlock(const OversamplerSetup& setup, const double* window,
+                                     double* out)
+{
+    Octo sum[Block], tap[Block]; // tap[j] is tap octo o - j
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        sum[b] = tap[b] = zero<Octo>();
+#pragma GCC unroll 48
+    for (int o = 0; o < decimationOctos + Block - 1; ++o)
+    {
+#pragma GCC unroll 8
+        for (int j = Block - 1; j > 0; --j)
+            tap[j] = tap[j - 1];
+        tap[0] = o < decimationOctos ? decimationOcto(setup, o) : zero<Octo>();
+        const Octo x = load<Octo>(window + 8 * o);
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
+        {
+            const int k = o - b;
+            if (k < 0 || k >= decimationOctos)
+                continue;
+            sum[b] = mulAdd(x, tap[b], sum[b]);
+        }
+    }
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        pairStore(out + 2 * b, sumOfPairs(sum[b]));
+}
+
+template <int Factor>
+void decimateWith(const OversamplerSetup& setup, const double* history, int count,
+                  double* decimated)
+{
+    int i = 0;
+    if constexpr (Factor == 4 && LaneOps<8>::native)
+    {
+        for (; i + 8 <= count; i += 8)
+            decimateOctoBlock<8>(setup, history + 8 * i, decimated + 2 * i);
+        for (; i < count; ++i)
+            decimateOctoBlock<1>(setup, history + 8 * i, decimated + 2 * i);
+        return;
+    }
+    if constexpr (Factor >= 2)
+        for (; i + 4 <= count; i += 4)
+            decimateBlock<Factor, 4>(setup, history + 2 * Factor * i, decimated + 2 * i);
+    for (; i < count; ++i)
+        pairStore(decimated + 2 * i, decimateOne<Factor>(setup, history + 2 * Factor * i));
+}
+
+void decimate(const OversamplerSetup& setup, const double* history, int count, double* decimated)
+{
+    switch (setup.oversampling)
+    {
+    case 4:
+        decimateWith<4>(setup, history, count, decimated);
+        break;
+    case 2:
+        decimateWith<2>(setup, history, count, decimated);
+        break;
+    default:
+        decimateWith<1>(setup, history, count, decimated);
+        break;
+    }
+}
+
+} // namespace
+} // namespace QBK::WetPath

@@ -1,0 +1,321 @@
+// The equaliser's cascades (EqualiserCascade) and the tube stages with their coupling and output
+// filters (TubeStages), for the instruction set WetPathKernels.inl was included with.
+
+namespace QBK::WetPath
+{
+namespace
+{
+
+constexpr double lastCurvePoint = static_cast<double>(tubeCurvePoints - 1);
+constexpr double curveCentre = 0.5 * lastCurvePoint; // where an input of 0 lands
+
+using C = SecondOrderSection::Coefficient;
+
+// Equaliser and tube stages. Every filter here feeds back, so samples run in order; but the
+// three table lookups of one sample form a long chain, so the phases of a host sample go
+// through one stage after the other, which lets the lookups of different phases overlap.
+
+// A cascade with each section's b0 pulled out (y = x + s1, s1 = b1/b0 x - a1 y + s2,
+// s2 = b2/b0 x - a2 y): its output times `gain`, the product of the b0, is the cascade's.
+struct Cascade
+{
+    Pair c[numSections][4]; // b1 / b0, a1, b2 / b0, a2
+    double gain;
+};
+
+struct CascadeState
+{
+    Pair s[numSections][2];
+};
+
+KERNEL_INLINE void loadCascade(Cascade& cascade, const SecondOrderSection (&sections)[numSections])
+{
+    cascade.gain = 1.0;
+    for (int s = 0; s < numSections; ++s)
+    {
+        const SecondOrderSection& c = sections[s];
+        cascade.c[s][0] = splat(c[C::B1] / c[C::B0]);
+        cascade.c[s][1] = splat(c[C::A1]);
+        cascade.c[s][2] = splat(c[C::B2] / c[C::B0]);
+        cascade.c[s][3] = splat(c[C::A2]);
+        cascade.gain *= c[C::B0];
+    }
+}
+
+KERNEL_INLINE CascadeState loadState(const double (&state)[numSections][2][2])
+{
+    CascadeState loaded;
+#pragma GCC unroll 3
+    for (int s = 0; s < numSections; ++s)
+        for (int k = 0; k < 2; ++k)
+            loaded.s[s][k] = pairLoad(state[s][k]);
+    return loaded;
+}
+
+KERNEL_INLINE void storeState(double (&state)[numSections][2][2], const CascadeState& stored)
+{
+    for (int s = 0; s < numSections; ++s)
+        for (int k = 0; k < 2; ++k)
+            pairStore(state[s][k], stored.s[s][k]);
+}
+
+KERNEL_INLINE CascadeState silentState()
+{
+    CascadeState silent;
+#pragma GCC unroll 3
+    for (int s = 0; s < numSections; ++s)
+        silent.s[s][0] = silent.s[s][1] = splat(0.0);
+    return silent;
+}
+
+KERNEL_INLINE Pair runCascade(const Cascade& cascade, CascadeState& state, Pair x)
+{
+#pragma GCC unroll 3
+    for (int s = 0; s < numSections; ++s)
+    {
+        const Pair* c = cascade.c[s];
+        Pair* z = state.s[s];
+        const Pair y = x + z[0];
+        z[0] = negMulAdd(c[1], y, mulAdd(c[0], x, z[1]));
+        z[1] = negMulAdd(c[3], y, c[2] * x);
+        x = y;
+    }
+    return x;
+}
+
+// The chunk's constants, one lane pair each.
+struct Stages
+{
+    Pair dryGain, firstStageScale, centre, lastPoint, zero;
+    Pair triodeBias, pentodeBias;
+    Pair coupling[4];
+    Pair highPassFeedback;
+};
+
+KERNEL_INLINE Stages makeStages(const TubeSetup& setup, double dryGain)
+{
+    Stages k;
+    k.dryGain = splat(dryGain);
+    k.firstStageScale = splat(setup.firstStageScale);
+    k.centre = splat(curveCentre);
+    k.lastPoint = splat(lastCurvePoint);
+    k.zero = splat(0.0);
+    k.triodeBias = splat(setup.triodeBias);
+    k.pentodeBias = splat(setup.pentodeBias);
+    for (int i = 0; i < 4; ++i)
+        k.coupling[i] = splat(setup.coupling[i]);
+    k.highPassFeedback = splat(setup.highPassFeedback);
+    return k;
+}
+
+// A NaN position lands on point 0, like the plain lookup's clamp.
+KERNEL_INLINE Pair clampToCurve(const Stages& k, Pair position)
+{
+    return lessOr(greaterOr(position, k.zero), k.lastPoint);
+}
+
+// The first curve's output (scaled, see TubeSetup) at a curve position.
+KERNEL_INLINE Pair firstStage(const Stages& k, const TubeCurves& curves, Pair position)
+{
+    return interpolate(curves.first, clampToCurve(k, position));
+}
+
+// The third curve's output (scaled) from the coupling filter's output.
+KERNEL_INLINE Pair secondAndThirdStage(const Stages& k, const TubeCurves& curves, Pair coupled)
+{
+    const Pair pentodePosition = interpolate(curves.second, clampToCurve(k, coupled + k.centre));
+    return interpolate(curves.third, pentodePosition);
+}
+
+struct StageState
+{
+    Pair coupling[2];
+    Pair highPass;
+};
+
+// First tube stage and the coupling filter: from a first-curve position to the coupled signal.
+KERNEL_INLINE Pair firstStageAndCoupling(const Stages& k, const TubeCurves& curves, StageState& z,
+                                         Pair position)
+{
+    const Pair t1 = firstStage(k, curves, position) - k.triodeBias;
+    const Pair c1 = t1 + z.coupling[0];
+    z.coupling[0] = negMulAdd(k.coupling[1], c1, mulAdd(k.coupling[0], t1, z.coupling[1]));
+    z.coupling[1] = negMulAdd(k.coupling[3], c1, k.coupling[2] * t1);
+    return c1;
+}
+
+// Second and third tube stage and the output high-pass (b1 = -b0, b0 in the third curve).
+KERNEL_INLINE Pair secondStageToOutput(const Stages& k, const TubeCurves& curves, StageState& z,
+                                       Pair coupled)
+{
+    const Pair t3 = secondAndThirdStage(k, curves, coupled) - k.pentodeBias;
+    const Pair out = t3 + z.highPass;
+    z.highPass = negMulSub(k.highPassFeedback, out, t3);
+    return out;
+}
+
+// The equaliser's output mixed with the unequalised path ("EQIn"), as a first-curve position.
+KERNEL_INLINE Pair mixedPosition(const Stages& k, Pair x, Pair eq, Pair eqIn)
+{
+    const Pair plain = x * k.dryGain;
+    return mulAdd(mulAdd(eq - plain, eqIn, plain), k.firstStageScale, k.centre);
+}
+
+KERNEL_INLINE bool advanceFade(Crossfade& fade)
+{
+    return stepCrossfade(fade);
+}
+
+struct ShapeContext
+{
+    const Stages k;
+    const TubeCurves& curves;
+    Crossfade& fade;
+    Cascade incoming, outgoing;
+    CascadeState incomingState, outgoingState;
+    StageState z;
+};
+
+// How the equaliser runs during a chunk.
+enum class EqualiserMode
+{
+    Fading,  // both cascades, cross-faded
+    Mixed,   // the incoming cascade, mixed with the unequalised path by the "EQIn" glide
+    FullyIn, // the incoming cascade alone ("EQIn" settled at 1)
+};
+
+template <EqualiserMode mode>
+KERNEL_INLINE Pair equalisedPosition(ShapeContext& s, CascadeState& incomingState, Pair x,
+                                     Pair eqIn)
+{
+    if constexpr (mode == EqualiserMode::Fading)
+    {
+        if (advanceFade(s.fade))
+        {
+            loadCascade(s.outgoing, s.fade.outgoing);
+            loadCascade(s.incoming, s.fade.incoming);
+            s.outgoingState = incomingState;
+            incomingState = silentState();
+        }
+        const Pair a = runCascade(s.outgoing, s.outgoingState, x) * splat(s.outgoing.gain);
+        const Pair b = runCascade(s.incoming, incomingState, x) * splat(s.incoming.gain);
+        return mixedPosition(s.k, x, mulAdd(b - a, splat(s.fade.position), a), eqIn);
+    }
+    else if constexpr (mode == EqualiserMode::Mixed)
+    {
+        const Pair eq = runCascade(s.incoming, incomingState, x) * splat(s.incoming.gain);
+        return mixedPosition(s.k, x, eq, eqIn);
+    }
+    else
+    {
+        const Pair scale = splat(s.incoming.gain) * s.k.firstStageScale;
+        return mulAdd(runCascade(s.incoming, incomingState, x), scale, s.k.centre);
+    }
+}
+
+template <int Factor, EqualiserMode mode>
+KERNEL_INLINE void shapeHostSample(ShapeContext& s, CascadeState& incomingState, StageState& z,
+                                   const double* u, double* v, double eqIn)
+{
+    const Pair glide = splat(eqIn);
+    Pair position[Factor];
+#pragma GCC unroll 4
+    for (int p = 0; p < Factor; ++p)
+        position[p] = equalisedPosition<mode>(s, incomingState, pairLoad(u + 2 * p), glide);
+    Pair coupled[Factor];
+#pragma GCC unroll 4
+    for (int p = 0; p < Factor; ++p)
+        coupled[p] = firstStageAndCoupling(s.k, s.curves, z, position[p]);
+#pragma GCC unroll 4
+    for (int p = 0; p < Factor; ++p)
+        pairStore(v + 2 * p, secondStageToOutput(s.k, s.curves, z, coupled[p]));
+}
+
+// The states live in locals for the whole run: kept in the context, they would pass through
+// memory on every sample, and every filter's feedback would wait for it.
+template <int Factor, EqualiserMode mode>
+KERNEL_INLINE int shapeRun(ShapeContext& s, const ShapeJob& job, int from, int to)
+{
+    CascadeState incomingState = s.incomingState;
+    StageState z = s.z;
+    for (int i = from; i < to; ++i)
+        shapeHostSample<Factor, mode>(s, incomingState, z, job.upsampled + 2 * Factor * i,
+                                      job.shaped + 2 * Factor * i, job.eqIn[i]);
+    s.incomingState = incomingState;
+    s.z = z;
+    return to;
+}
+
+KERNEL_INLINE bool fadeRunning(const Crossfade& fade)
+{
+    return fade.position != 1.0 || fade.pending;
+}
+
+template <int Factor> bool shapeWith(const ShapeJob& job)
+{
+    const TubeSetup& tubes = *job.tubes;
+    PairState& state = *job.state;
+    ShapeContext s{makeStages(tubes, job.dryGain), tubes.curves, *job.fade, {}, {}, {}, {}, {}};
+    loadCascade(s.incoming, s.fade.incoming);
+    loadCascade(s.outgoing, s.fade.outgoing);
+    s.incomingState = loadState(state.incoming);
+    s.outgoingState = loadState(state.outgoing);
+    s.z = {{pairLoad(state.coupling[0]), pairLoad(state.coupling[1])}, pairLoad(state.highPass)};
+
+    // While a fade runs (or is about to start) both cascades run, as the signal chain
+    // describes them; a host sample's phases all run that way.
+    int i = 0;
+    bool ranOutgoing = false;
+    while (i < job.count && fadeRunning(s.fade))
+    {
+        i = shapeRun<Factor, EqualiserMode::Fading>(s, job, i, i + 1);
+        ranOutgoing = true;
+    }
+
+    // Otherwise the outgoing cascade has weight 0 and its state is replaced at the next
+    // hand-over: skip it. The output differs from running it only by rounding.
+    bool fullyIn = true;
+    for (int n = i; n < job.count; ++n)
+        fullyIn = fullyIn && job.eqIn[n] == 1.0;
+    if (fullyIn)
+        shapeRun<Factor, EqualiserMode::FullyIn>(s, job, i, job.count);
+    else
+        shapeRun<Factor, EqualiserMode::Mixed>(s, job, i, job.count);
+
+    storeState(state.incoming, s.incomingState);
+    storeState(state.outgoing, s.outgoingState);
+    pairStore(state.coupling[0], s.z.coupling[0]);
+    pairStore(state.coupling[1], s.z.coupling[1]);
+    pairStore(state.highPass, s.z.highPass);
+    return ranOutgoing;
+}
+
+bool shape(const ShapeJob& job)
+{
+    switch (job.oversampling)
+    {
+    case 4:
+        return shapeWith<4>(job);
+    case 2:
+        return shapeWith<2>(job);
+    default:
+        return shapeWith<1>(job);
+    }
+}
+
+// The first curve's output at rest and the third curve's output when the second stage idles,
+// by the same arithmetic as the chain, so that subtracting them leaves exactly 0 for silence.
+void computeBiases(TubeSetup& setup)
+{
+    setup.triodeBias = 0.0;
+    setup.pentodeBias = 0.0;
+    const Stages k = makeStages(setup, 0.0);
+    double rest[2];
+    pairStore(rest, firstStage(k, setup.curves, mulAdd(k.zero, k.firstStageScale, k.centre)));
+    setup.triodeBias = rest[0];
+    pairStore(rest, secondAndThirdStage(k, setup.curves, k.zero));
+    setup.pentodeBias = rest[0];
+}
+
+} // namespace
+} // namespace QBK::WetPath

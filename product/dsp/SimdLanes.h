@@ -1,0 +1,108 @@
+#pragma once
+
+// The lane types the kernels are written against, shared by every back-end. A back-end
+// (SimdSse2.h, SimdNeon.h, SimdPortable.h, SimdAvx2.h, SimdAvx512.h) includes this file first,
+// defines the pair, two doubles (lane 0 and lane 1 of a channel pair), and the operations on
+// it, then includes SimdPairLanes.h, and specialises LaneOps for each wider vector its
+// instruction set holds in one register. Every wider vector it does not hold is built here from
+// two of half its width, with the same arithmetic lane by lane, so each back-end writes only
+// what its instructions do differently. The kernels name the lane types Pair, Quad and Octo
+// (2, 4 and 8 doubles), and ask LaneOps<width>::native whether a width is worth its own kernel.
+//
+// Everything lives in an unnamed namespace: each kernel set's translation unit includes one
+// back-end, and the same names mean different code in each.
+
+// Every helper is inlined: a call would make the caller spill its vector registers, the
+// filters' states among them.
+#define KERNEL_INLINE inline __attribute__((always_inline))
+
+namespace QBK::WetPath
+{
+namespace
+{
+
+// The vector of `Width` doubles and the operations the oversampling filters use on it. This
+// primary template keeps it as two of half the width (the low half holds the earlier doubles in
+// memory); a back-end specialises the widths it holds in one register.
+template <int Width> struct LaneOps
+{
+    using HalfOps = LaneOps<Width / 2>;
+    using Half = typename HalfOps::V;
+    struct V
+    {
+        Half lo, hi;
+    };
+    static constexpr bool native = false;
+
+    static KERNEL_INLINE V zero() { return {HalfOps::zero(), HalfOps::zero()}; }
+    static KERNEL_INLINE V load(const double* p)
+    {
+        return {HalfOps::load(p), HalfOps::load(p + Width / 2)};
+    }
+    static KERNEL_INLINE void store(double* p, V v)
+    {
+        HalfOps::store(p, v.lo);
+        HalfOps::store(p + Width / 2, v.hi);
+    }
+    // One pair repeated in every pair of the vector.
+    static KERNEL_INLINE V broadcastPair(const double* p)
+    {
+        const Half half = HalfOps::broadcastPair(p);
+        return {half, half};
+    }
+    static KERNEL_INLINE V mulAdd(V a, V b, V c)
+    {
+        return {HalfOps::mulAdd(a.lo, b.lo, c.lo), HalfOps::mulAdd(a.hi, b.hi, c.hi)};
+    }
+    static KERNEL_INLINE V add(V a, V b)
+    {
+        return {HalfOps::add(a.lo, b.lo), HalfOps::add(a.hi, b.hi)};
+    }
+    // The vector's pairs added up (lane 0 with lane 0, lane 1 with lane 1). Every back-end's
+    // pair is one of the compiler's vector types, which add with +.
+    static KERNEL_INLINE auto sumOfPairs(V v)
+    {
+        return HalfOps::sumOfPairs(v.lo) + HalfOps::sumOfPairs(v.hi);
+    }
+    static KERNEL_INLINE auto lowPair(V v) { return HalfOps::lowPair(v.lo); }
+};
+
+template <typename V> constexpr int widthOf = static_cast<int>(sizeof(V) / sizeof(double));
+
+// The kernels' spelling of the operations above, for the vectors wider than a pair (a pair has
+// its own plain functions in each back-end).
+template <typename V> KERNEL_INLINE V zero()
+{
+    return LaneOps<widthOf<V>>::zero();
+}
+template <typename V> KERNEL_INLINE V load(const double* p)
+{
+    return LaneOps<widthOf<V>>::load(p);
+}
+template <typename V> KERNEL_INLINE V broadcastPair(const double* p)
+{
+    return LaneOps<widthOf<V>>::broadcastPair(p);
+}
+template <typename V> KERNEL_INLINE void store(double* p, V v)
+{
+    LaneOps<widthOf<V>>::store(p, v);
+}
+template <typename V> KERNEL_INLINE V add(V a, V b)
+{
+    return LaneOps<widthOf<V>>::add(a, b);
+}
+template <typename V> KERNEL_INLINE V mulAdd(V a, V b, V c)
+{
+    return LaneOps<widthOf<V>>::mulAdd(a, b, c);
+}
+template <typename V> KERNEL_INLINE auto sumOfPairs(V v)
+{
+    return LaneOps<widthOf<V>>::sumOfPairs(v);
+}
+template <typename V> KERNEL_INLINE auto lowPair(V v)
+{
+    return LaneOps<widthOf<V>>::lowPair(v);
+}
+
+} // namespace
+} // namespace QBK::WetPath
