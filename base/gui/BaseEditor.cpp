@@ -12,7 +12,8 @@ constexpr int bottomBarFocusOrder = 1000;
 } // namespace
 
 BaseEditor::BaseEditor(BaseProcessor& processor, const EditorFace& face)
-    : juce::AudioProcessorEditor(processor), owner(processor), presetManager(processor),
+    : juce::AudioProcessorEditor(processor), owner(processor),
+      presetManager(processor, bottomBarLook),
       aboutOverlay(face.about, About::versionText(processor.identity()), face.versionTextTopLeft)
 {
     setOpaque(true);
@@ -35,10 +36,7 @@ BaseEditor::BaseEditor(BaseProcessor& processor, const EditorFace& face)
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
 }
 
-BaseEditor::~BaseEditor()
-{
-    presetManager.presetBox.setLookAndFeel(nullptr);
-}
+BaseEditor::~BaseEditor() = default;
 
 void BaseEditor::addBottomBar()
 {
@@ -53,7 +51,6 @@ void BaseEditor::addBottomBar()
     addAndMakeVisible(menuButton);
 
     // Presets are also the host's programs; the selector offers them without the host's menus.
-    presetManager.presetBox.setLookAndFeel(&bottomBarLook);
     presetManager.setComponentID(EditorParts::presetSelector);
     addAndMakeVisible(presetManager);
 
@@ -61,7 +58,6 @@ void BaseEditor::addBottomBar()
     // menu: the keyboard skips both.
     bannerButton.setWantsKeyboardFocus(false);
     aboutButton.setWantsKeyboardFocus(false);
-    presetManager.presetBox.setTitle("Preset");
     menuButton.setTitle("Settings");
     // Ordered after any panel control, however many the product adds.
     presetManager.setExplicitFocusOrder(bottomBarFocusOrder);

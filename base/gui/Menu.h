@@ -58,6 +58,13 @@ public:
     void openWebPage(const juce::URL& address);
 
     static juce::String defaultSettingsPath();
+    // The file this menu reads and writes, fixed when it is made.
+    const juce::String& settingsFile() const { return settingsPath; }
+    // The preferences as the next save writes them.
+    const juce::NamedValueSet& recordedSettings() const { return settings->getProperties(); }
+
+private:
+    void runCommand(int itemID);
 
     BaseEditor& editor;
     int knobMode = KnobLinear;
@@ -65,9 +72,6 @@ public:
     int uiSize = SizeM;
     const juce::DynamicObject::Ptr settings;
     const juce::String settingsPath;
-
-private:
-    void runCommand(int itemID);
 
     std::unique_ptr<DesktopActions> desktop;
 

@@ -5,8 +5,12 @@
 namespace QBK
 {
 
-PresetManager::PresetManager(BaseProcessor& processor) : baseProcessor(processor)
+PresetManager::PresetManager(BaseProcessor& processor, juce::LookAndFeel& look)
+    : baseProcessor(processor)
 {
+    presetBox.setComponentID(boxID);
+    presetBox.setLookAndFeel(&look);
+    presetBox.setTitle("Preset");
     presetBox.setTextWhenNothingSelected("No preset Selected");
     // Item identifiers start at 1: the combo box keeps 0 for "nothing selected".
     for (auto i = 0; i < baseProcessor.factoryPresetCount(); ++i)
@@ -24,7 +28,10 @@ PresetManager::PresetManager(BaseProcessor& processor) : baseProcessor(processor
     addAndMakeVisible(presetBox);
 }
 
-PresetManager::~PresetManager() = default;
+PresetManager::~PresetManager()
+{
+    presetBox.setLookAndFeel(nullptr);
+}
 
 void PresetManager::applyPick(int index)
 {

@@ -47,7 +47,7 @@ TEST_F(EditorFrame, LaysOutEveryChild)
         EXPECT_TRUE(p.component->isVisible());
         EXPECT_EQ(p.component->getBounds(), p.bounds);
     }
-    EXPECT_EQ(part<QBK::PresetManager>(QBK::EditorParts::presetSelector).presetBox.getBounds(),
+    EXPECT_EQ(part<juce::ComboBox>(QBK::PresetManager::boxID).getBounds(),
               juce::Rectangle<int>(0, 0, 120, 20));
 
     const std::pair<const char*, juce::Rectangle<int>> knobs[] = {
@@ -137,7 +137,7 @@ TEST_F(EditorFrame, AboutOverlayStartsHiddenAndTogglesWithClicks)
 TEST_F(EditorFrame, VersionLabelIsSizedForTheTextAtSixteenPoints)
 {
     auto& label = part<juce::Label>(QBK::About::versionID);
-    EXPECT_EQ(label.getText(), "VERSION 3.0.0 BUILD 336");
+    EXPECT_EQ(label.getText(), "VERSION " TARVEL_VERSION " BUILD " TARVEL_BUILD_NUMBER);
     EXPECT_FLOAT_EQ(label.getFont().getHeight(), 14.0f);
     EXPECT_EQ(label.getFont().getTypefaceName(), "Source Sans Pro");
 
@@ -159,7 +159,7 @@ TEST_F(EditorFrame, VersionLabelSitsInsideTheAboutPicture)
 
 TEST_F(EditorFrame, PresetSelectorListsTheFactoryPresets)
 {
-    auto& box = part<QBK::PresetManager>(QBK::EditorParts::presetSelector).presetBox;
+    auto& box = part<juce::ComboBox>(QBK::PresetManager::boxID);
     ASSERT_EQ(box.getNumItems(), processor->factoryPresetCount());
     EXPECT_EQ(box.getText(), "");
     EXPECT_EQ(box.getTextWhenNothingSelected(), "No preset Selected");
@@ -175,7 +175,7 @@ TEST_F(EditorFrame, PresetPickAppliesBeforeAnyAudio)
     // A fresh processor holds back the host's first program change; the user's first pick in
     // the editor applies all the same, and the hold stays for the host.
     ASSERT_TRUE(processor->holdsProgramChange());
-    auto& box = part<QBK::PresetManager>(QBK::EditorParts::presetSelector).presetBox;
+    auto& box = part<juce::ComboBox>(QBK::PresetManager::boxID);
     box.setSelectedItemIndex(2, juce::sendNotificationSync);
     EXPECT_EQ(processor->getCurrentProgram(), 2);
     EXPECT_FLOAT_EQ(parameter("LowBoost").getValue(), processor->factoryPreset(2).values[3]);

@@ -58,7 +58,7 @@ protected:
 TEST_F(Keyboard, TabGoesThroughThePanelLeftToRightThenTheBottomBar)
 {
     auto expected = panelInOrder();
-    expected.push_back(&part<QBK::PresetManager>(QBK::EditorParts::presetSelector).presetBox);
+    expected.push_back(&part<juce::ComboBox>(QBK::PresetManager::boxID));
     expected.push_back(&part<juce::Button>(QBK::EditorParts::menuButton));
 
     const auto traverser = editor->createKeyboardFocusTraverser();
@@ -97,8 +97,7 @@ TEST_F(Keyboard, EveryControlHasATitleAndAValueText)
     // A screen reader can set a knob by its text, as one change.
     accessibility(knob("HiBoost"))->getValueInterface()->setValueAsString("7");
     EXPECT_FLOAT_EQ(parameter("HiBoost").getValue(), 0.7f);
-    EXPECT_EQ(part<QBK::PresetManager>(QBK::EditorParts::presetSelector).presetBox.getTitle(),
-              "Preset");
+    EXPECT_EQ(part<juce::ComboBox>(QBK::PresetManager::boxID).getTitle(), "Preset");
     EXPECT_EQ(part<juce::Button>(QBK::EditorParts::menuButton).getTitle(), "Settings");
 }
 

@@ -160,9 +160,9 @@ TEST_F(SettingsLoad, SettingsStayEmptyUntilTheEditorLoadsThem)
     // A menu object alone (no factory) has read nothing and holds no preference.
     writeBytes(home.settingsFile(), R"({"knob_mode": "circular"})");
     QBK::TarvelEditor bare(*processor);
-    EXPECT_EQ(bare.settingsMenu().settings->getProperties().size(), 0);
+    EXPECT_EQ(bare.settingsMenu().recordedSettings().size(), 0);
     EXPECT_EQ(bare.knobs()[0]->getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
-    EXPECT_EQ(bare.settingsMenu().settingsPath, home.settingsFile().getFullPathName());
+    EXPECT_EQ(bare.settingsMenu().settingsFile(), home.settingsFile().getFullPathName());
 }
 
 } // namespace
