@@ -25,7 +25,7 @@ struct Run
         buffers = input;
         for (size_t c = 0; c < buffers.size(); ++c)
             pointers[c] = buffers[c].data();
-        engine->processDouble(block, pointers.data(), pointers.data());
+        engine->process(block, pointers.data(), pointers.data());
     }
 };
 
@@ -33,7 +33,7 @@ __attribute__((noinline)) void measuredBlocks(Run& run, int blocks,
                                               const std::vector<std::vector<double>>& input)
 {
     for (int b = 0; b < blocks; ++b)
-        run.engine->processDouble(run.block, run.pointers.data(), run.pointers.data());
+        run.engine->process(run.block, run.pointers.data(), run.pointers.data());
     (void)input;
 }
 
@@ -50,14 +50,14 @@ int main(int argc, char** argv)
     const bool baseline = std::strcmp(argv[5], "baseline") == 0;
     const bool silence = argc > 6 && std::strcmp(argv[6], "silence") == 0;
 
-    QBK::TarvelDsp engine(nullptr);
+    QBK::TarvelDsp engine;
     if (baseline)
         engine.useInstructionSet(QBK::WetPath::InstructionSet::Baseline);
-    engine.prepareToPlay(rate, block, channels, channels);
-    engine.parameterChanged(3, 0.6f);
-    engine.parameterChanged(5, 0.4f);
-    engine.parameterChanged(7, 0.5f);
-    engine.parameterChanged(0, 0.6f);
+    engine.prepare({rate, block, channels, channels});
+    engine.setParameter(3, 0.6f);
+    engine.setParameter(5, 0.4f);
+    engine.setParameter(7, 0.5f);
+    engine.setParameter(0, 0.6f);
 
     Run run{&engine, block, {}, {}, std::vector<double*>(static_cast<size_t>(channels))};
     for (int c = 0; c < channels; ++c)

@@ -104,7 +104,7 @@ void TarvelProcessor::createPresets()
 
 std::unique_ptr<TarvelProcessor> TarvelProcessor::create()
 {
-    return std::make_unique<TarvelProcessor>(std::make_unique<TarvelDsp>(nullptr));
+    return std::make_unique<TarvelProcessor>(std::make_unique<TarvelDsp>());
 }
 
 } // namespace QBK
