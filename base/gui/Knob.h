@@ -36,14 +36,18 @@ public:
     // ("500 CPS", "-3.0 dB"), stepping as the arrow keys do.
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
+    int frameWidth() const { return stripFrameWidth; }
+    int frameHeight() const { return stripFrameHeight; }
+    bool showsFocusMark() const { return focusMark.isShown(); }
+
+private:
     const juce::Rectangle<int> knobBounds;
     const juce::Image filmstrip;
     const int numFrames;
-    const int frameWidth;
-    const int frameHeight;
+    const int stripFrameWidth;
+    const int stripFrameHeight;
     FocusMark focusMark{*this};
 
-private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Knob)
 };
 

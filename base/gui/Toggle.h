@@ -30,16 +30,19 @@ public:
 
     // What the switch reports to assistive technology: checked and "On" in its top position,
     // unless the top position means off (a switch that silences the output).
-    bool topPositionMeansOn = true;
+    void setTopPositionMeansOn(bool meansOn) { topPositionMeansOn = meansOn; }
     bool isOn() const { return getToggleState() == topPositionMeansOn; }
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
+    bool showsFocusMark() const { return focusMark.isShown(); }
+
+private:
+    bool topPositionMeansOn = true;
     const juce::Image filmstrip;
     const int frameWidth;
     const int frameHeight;
     FocusMark focusMark{*this};
 
-private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Toggle)
 };
 

@@ -56,9 +56,9 @@ void BaseProcessor::registerParameter(int index,
     ++numParameters;
 }
 
-void BaseProcessor::createFloatParameter_(int index, const juce::String& id, float defaultValue,
-                                          const juce::AudioParameterFloatAttributes& attributes,
-                                          int versionHint)
+void BaseProcessor::createFloatParameterWith(int index, const juce::String& id, float defaultValue,
+                                             const juce::AudioParameterFloatAttributes& attributes,
+                                             int versionHint)
 {
     registerParameter(index,
                       std::make_unique<juce::AudioParameterFloat>(
@@ -83,7 +83,7 @@ void BaseProcessor::createFloatParameter(int index, const juce::String& id, floa
             .withValueFromStringFunction(
                 [minimum, maximum](const juce::String& text)
                 { return ParameterText::amountFromText(text, minimum, maximum); });
-    createFloatParameter_(index, id, defaultValue, attributes, versionHint);
+    createFloatParameterWith(index, id, defaultValue, attributes, versionHint);
 }
 
 void BaseProcessor::createChoicesParameter(int index, const juce::String& id,

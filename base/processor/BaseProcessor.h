@@ -89,9 +89,9 @@ protected:
     virtual void parameterChanged(int index, float value);
 
     // --- parameter factories -------------------------------------------------------------
-    void createFloatParameter_(int index, const juce::String& id, float defaultValue,
-                               const juce::AudioParameterFloatAttributes& attributes,
-                               int versionHint);
+    void createFloatParameterWith(int index, const juce::String& id, float defaultValue,
+                                  const juce::AudioParameterFloatAttributes& attributes,
+                                  int versionHint);
     void createFloatParameter(int index, const juce::String& id, float minimum, float maximum,
                               float defaultValue, const juce::String& label, int versionHint,
                               bool meta);

@@ -83,7 +83,7 @@ void TarvelEditor::addPowerSwitch()
                                            juce::Rectangle<int>{place.x, place.y, 0, 0});
     addAndMakeVisible(*powerToggle);
     // The switch is "on" (its top position) while the output is silenced.
-    powerToggle->topPositionMeansOn = false;
+    powerToggle->setTopPositionMeansOn(false);
     powerToggle->onClick = [this] { powerSwitchClicked(); };
 
     if (auto* level = baseProcessor().parameterAt(TarvelParameters::Pow))

@@ -89,8 +89,8 @@ void TarvelProcessor::createParameters()
                                  versionHint, false);
             break;
         case Kind::Level:
-            createFloatParameter_(p.productIndex, p.id, p.defaultRaw, levelAttributes(),
-                                  versionHint);
+            createFloatParameterWith(p.productIndex, p.id, p.defaultRaw, levelAttributes(),
+                                     versionHint);
             break;
         }
     }

@@ -58,8 +58,8 @@ TEST(Knob, StartsAsADragKnobWithoutTextBox)
     QBK::Knob knob(QBK::TarvelPictures::named("Knob_png"), 101, {100, 100, 110, 110});
     EXPECT_EQ(knob.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
     EXPECT_EQ(knob.getTextBoxPosition(), juce::Slider::NoTextBox);
-    EXPECT_EQ(knob.frameWidth, 240);
-    EXPECT_EQ(knob.frameHeight, 240);
+    EXPECT_EQ(knob.frameWidth(), 240);
+    EXPECT_EQ(knob.frameHeight(), 240);
 }
 
 // The strips are drawn for the slider's default arc; if the framework's default moved, every
@@ -165,8 +165,8 @@ TEST(TransparentButton, DrawsNothingButStillClicks)
 TEST(MissingResource, ControlsDrawNothingAndStillWork)
 {
     QBK::Knob knob(QBK::TarvelPictures::named("NoSuchPicture_png"), 101, {55, 55, 110, 110});
-    EXPECT_EQ(knob.frameWidth, 0);
-    EXPECT_EQ(knob.frameHeight, 0);
+    EXPECT_EQ(knob.frameWidth(), 0);
+    EXPECT_EQ(knob.frameHeight(), 0);
     knob.setRange(0.0, 1.0);
     knob.setValue(0.4);
     EXPECT_DOUBLE_EQ(knob.getValue(), 0.4);

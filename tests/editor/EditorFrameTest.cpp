@@ -38,7 +38,7 @@ TEST_F(EditorFrame, LaysOutEveryChild)
         {"About overlay", &part<QBK::About>(QBK::EditorParts::aboutPage), {0, 0, 1280, 240}},
         {"About hotspot", &part<juce::Button>(QBK::EditorParts::aboutHotspot), {13, 67, 113, 113}},
         {"in/out switch", editor->toggles()[0], {126, 82, 80, 80}},
-        {"power switch", editor->powerToggle.get(), {1078, 19, 80, 80}},
+        {"power switch", &editor->powerSwitch(), {1078, 19, 80, 80}},
     };
     for (const auto& p : frame)
     {
@@ -63,7 +63,7 @@ TEST_F(EditorFrame, LaysOutEveryChild)
         EXPECT_EQ(editor->knobs()[i]->getComponentID(), knobs[i].first);
         EXPECT_EQ(editor->knobs()[i]->getBounds(), knobs[i].second);
     }
-    EXPECT_EQ(editor->powerKnob, editor->knobs()[6]);
+    EXPECT_EQ(&editor->outputKnob(), editor->knobs()[6]);
 }
 
 TEST_F(EditorFrame, KnobsShowTheFramesOfTheirParameters)
@@ -91,7 +91,7 @@ TEST_F(EditorFrame, AnswersTheHostIndexOfTheParameterUnderAControl)
     }
 
     for (juce::Component* other :
-         {static_cast<juce::Component*>(editor->powerToggle.get()),
+         {static_cast<juce::Component*>(&editor->powerSwitch()),
           static_cast<juce::Component*>(&part<juce::Button>(QBK::EditorParts::menuButton)),
           static_cast<juce::Component*>(&part<juce::Button>(QBK::EditorParts::banner)),
           static_cast<juce::Component*>(&part<juce::Button>(QBK::EditorParts::aboutHotspot)),

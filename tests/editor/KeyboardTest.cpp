@@ -49,8 +49,8 @@ protected:
         std::vector<juce::Component*> panel{editor->toggles()[0]};
         for (int k = 0; k < 6; ++k)
             panel.push_back(editor->knobs()[k]);
-        panel.push_back(editor->powerToggle.get());
-        panel.push_back(editor->powerKnob);
+        panel.push_back(&editor->powerSwitch());
+        panel.push_back(&editor->outputKnob());
         return panel;
     }
 };
@@ -184,7 +184,7 @@ TEST_F(Keyboard, SpaceAndReturnFlipTheSwitches)
     EXPECT_TRUE(isChecked(eqIn));
 
     // The power switch silences the output and gives the level back.
-    auto& power = *editor->powerToggle;
+    auto& power = editor->powerSwitch();
     EXPECT_TRUE(isChecked(power));
     EXPECT_TRUE(press(power, KeyPress::spaceKey));
     settle();
@@ -209,11 +209,11 @@ TEST_F(Keyboard, FocusMarkShowsOnlyForTheKeyboard)
     const auto plain = paintKnob();
 
     lowBoost.focusGained(juce::Component::focusChangedByMouseClick);
-    EXPECT_FALSE(lowBoost.focusMark.isShown());
+    EXPECT_FALSE(lowBoost.showsFocusMark());
     EXPECT_EQ(EditorTest::countDifferentPixels(plain, paintKnob()), 0);
 
     lowBoost.focusGained(juce::Component::focusChangedByTabKey);
-    ASSERT_TRUE(lowBoost.focusMark.isShown());
+    ASSERT_TRUE(lowBoost.showsFocusMark());
     const auto marked = paintKnob();
     // A ring round the knob: its top and its sides change, the middle does not.
     EXPECT_GT(EditorTest::countDifferentPixels(plain, marked), 300);
@@ -231,7 +231,7 @@ TEST_F(Keyboard, FocusMarkShowsOnlyForTheKeyboard)
     };
     keepFace("editor-focus-knob.png");
     lowBoost.focusLost(juce::Component::focusChangedByTabKey);
-    EXPECT_FALSE(lowBoost.focusMark.isShown());
+    EXPECT_FALSE(lowBoost.showsFocusMark());
 
     // A selector's mark hugs the knob, clear of the position legends at the area's edge.
     auto& midFreq = knob("MidFreq");
@@ -245,7 +245,7 @@ TEST_F(Keyboard, FocusMarkShowsOnlyForTheKeyboard)
 
     auto& eqIn = *editor->toggles()[0];
     eqIn.focusGained(juce::Component::focusChangedByTabKey);
-    EXPECT_TRUE(eqIn.focusMark.isShown());
+    EXPECT_TRUE(eqIn.showsFocusMark());
     keepFace("editor-focus-switch.png");
 }
 

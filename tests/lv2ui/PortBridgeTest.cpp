@@ -112,7 +112,7 @@ TEST_F(PortBridgeTest, EQSwitchAndPowerLampFollowTheirPorts)
     sendPort(0, 1.0f);
     EXPECT_TRUE(editor->toggles()[0]->getToggleState());
     sendPort(7, -10.0f); // the level's off position lights the power switch
-    EXPECT_TRUE(editor->powerToggle->getToggleState());
+    EXPECT_TRUE(editor->powerSwitch().getToggleState());
     EXPECT_TRUE(host.writes.empty());
 }
 
@@ -172,8 +172,8 @@ TEST_F(PortBridgeTest, ADragIsOneTouchAndIgnoresLateEchoesOfItself)
 TEST_F(PortBridgeTest, PowerSwitchWritesTheOffLevelInsideOneTouch)
 {
     sendPort(7, 4.0f);
-    editor->powerToggle->setToggleState(true, juce::dontSendNotification);
-    editor->powerToggle->onClick();
+    editor->powerSwitch().setToggleState(true, juce::dontSendNotification);
+    editor->powerSwitch().onClick();
     ASSERT_EQ(host.writes.size(), 1u);
     EXPECT_EQ(host.writes[0].port, 7u);
     EXPECT_FLOAT_EQ(host.writes[0].value, -10.0f);
