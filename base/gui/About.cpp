@@ -7,13 +7,10 @@ namespace QBK
 
 namespace
 {
-constexpr const char* productVersion = "3.0.0";
-constexpr const char* buildNumber = "336";
 constexpr float labelFontHeight = 14.0f;
 // The label is sized for the text at a larger height than it is drawn with, which leaves
 // the text room to breathe inside the label's borders.
 constexpr float measuringFontHeight = 16.0f;
-constexpr int edgeInset = 115;
 
 int measuredWidth(const juce::String& text, const juce::Font& font)
 {
@@ -23,24 +20,28 @@ int measuredWidth(const juce::String& text, const juce::Font& font)
 }
 } // namespace
 
-juce::String About::makeVersionText()
+juce::String About::versionText(const ProductIdentity& identity)
 {
-    return juce::String("VERSION ") + productVersion + " BUILD " + buildNumber;
+    return juce::String("VERSION ") + identity.version + " BUILD " + identity.build;
 }
 
-About::About(const juce::Image& picture) : juce::Component("About"), versionText(makeVersionText())
+About::About(const juce::Image& picture, const juce::String& version,
+             juce::Point<int> versionTextTopLeft)
+    : juce::Component("About"), versionTopLeft(versionTextTopLeft)
 {
     setOpaque(true);
 
+    aboutBackground.setComponentID(pictureID);
     aboutBackground.setImage(picture);
     aboutBackground.addMouseListener(this, false);
     addAndMakeVisible(aboutBackground);
 
     const juce::Font face(EmbeddedResources::typeface());
-    versionLabel.setSize(measuredWidth(versionText, face.withHeight(measuringFontHeight)),
+    versionLabel.setSize(measuredWidth(version, face.withHeight(measuringFontHeight)),
                          int(labelFontHeight));
     versionLabel.setFont(face.withHeight(labelFontHeight));
-    versionLabel.setText(versionText, juce::dontSendNotification);
+    versionLabel.setText(version, juce::dontSendNotification);
+    versionLabel.setComponentID(versionID);
     addAndMakeVisible(versionLabel);
 }
 
@@ -54,7 +55,7 @@ void About::paint(juce::Graphics& g)
 void About::resized()
 {
     aboutBackground.setBounds(getLocalBounds());
-    versionLabel.setTopLeftPosition(getWidth() - versionLabel.getWidth() - edgeInset, edgeInset);
+    versionLabel.setTopLeftPosition(versionTopLeft);
 }
 
 void About::mouseUp(const juce::MouseEvent&)

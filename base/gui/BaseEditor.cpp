@@ -2,7 +2,6 @@
 
 #include "BaseProcessor.h"
 #include "EmbeddedResources.h"
-#include "WebAddresses.h"
 
 namespace QBK
 {
@@ -12,53 +11,53 @@ namespace
 constexpr int bottomBarFocusOrder = 1000;
 } // namespace
 
-BaseEditor::BaseEditor(BaseProcessor& processor, const EditorPictures& pictures)
-    : juce::AudioProcessorEditor(processor), baseProcessor(processor), presetManager(processor),
-      aboutOverlay(pictures.about)
+BaseEditor::BaseEditor(BaseProcessor& processor, const EditorFace& face)
+    : juce::AudioProcessorEditor(processor), owner(processor),
+      presetManager(processor, bottomBarLook),
+      aboutOverlay(face.about, About::versionText(processor.identity()), face.versionTextTopLeft)
 {
     setOpaque(true);
 
     // The picture is drawn at twice the window's resolution and fixes the window's size.
-    const auto& picture = pictures.panel;
+    const auto& picture = face.panel;
     editorWidth = picture.getWidth() / 2;
     editorHeight = picture.getHeight() / 2 + bottomBarHeight;
     setBounds(0, 0, editorWidth, editorHeight);
 
+    backgroundImage.setComponentID(EditorParts::picture);
     addAndMakeVisible(backgroundImage);
     backgroundImage.addMouseListener(this, false);
     backgroundImage.setImage(picture);
 
     addBottomBar();
-    addAboutOverlay();
+    addAboutOverlay(face.aboutHotspot);
 
     // Tab and Shift-Tab go round the editor's own controls and stay inside the window.
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
 }
 
-BaseEditor::~BaseEditor()
-{
-    presetManager.presetBox.setLookAndFeel(nullptr);
-}
+BaseEditor::~BaseEditor() = default;
 
 void BaseEditor::addBottomBar()
 {
     bannerButton.setFilmstrip(EmbeddedResources::commonImage("banner_png"), 2);
-    bannerButton.onClick = [this] { menu.openWebPage(juce::URL(WebAddresses::makerWebSite)); };
+    bannerButton.onClick = [this] { menu.openWebPage(juce::URL(owner.identity().makerWebSite)); };
+    bannerButton.setComponentID(EditorParts::banner);
     addAndMakeVisible(bannerButton);
 
     menuButton.setFilmstrip(EmbeddedResources::commonImage("settings_png"), 2);
     menuButton.onClick = [this] { menu.show(); };
+    menuButton.setComponentID(EditorParts::menuButton);
     addAndMakeVisible(menuButton);
 
     // Presets are also the host's programs; the selector offers them without the host's menus.
-    presetManager.presetBox.setLookAndFeel(&bottomBarLook);
+    presetManager.setComponentID(EditorParts::presetSelector);
     addAndMakeVisible(presetManager);
 
     // The maker's banner only links to the web site, and the About page is also in the settings
     // menu: the keyboard skips both.
     bannerButton.setWantsKeyboardFocus(false);
     aboutButton.setWantsKeyboardFocus(false);
-    presetManager.presetBox.setTitle("Preset");
     menuButton.setTitle("Settings");
     // Ordered after any panel control, however many the product adds.
     presetManager.setExplicitFocusOrder(bottomBarFocusOrder);
@@ -71,25 +70,44 @@ void BaseEditor::addToKeyboardOrder(juce::Component& control, const juce::String
     control.setTitle(title);
 }
 
-void BaseEditor::addAboutOverlay()
+void BaseEditor::addAboutOverlay(juce::Rectangle<int> hotspot)
 {
-    aboutButton.setBounds(115, 105, 75, 75);
-    aboutButton.onClick = [this] { aboutOverlay.toFront(true); };
+    aboutButton.setBounds(hotspot);
+    aboutButton.onClick = [this] { showAbout(); };
+    aboutButton.setComponentID(EditorParts::aboutHotspot);
     addAndMakeVisible(aboutButton);
 
     // Behind the opaque picture the overlay is hidden until the About hotspot brings it forward.
+    aboutOverlay.setComponentID(EditorParts::aboutPage);
     addAndMakeVisible(aboutOverlay);
     aboutOverlay.toBack();
+}
+
+void BaseEditor::showAbout()
+{
+    aboutOverlay.toFront(true);
 }
 
 void BaseEditor::addKnob(Knob* knob, int parameterIndex)
 {
     addAndMakeVisible(knob);
-    knobs.add(knob);
-    const auto& parameterID = baseProcessor.paramIDs[parameterIndex];
-    knob->setComponentID(parameterID);
-    sliderAttachments.add(new juce::AudioProcessorValueTreeState::SliderAttachment(
-        baseProcessor.valueTreeState, parameterID, *knob));
+    knobControls.add(knob);
+    if (auto* parameter = owner.parameterAt(parameterIndex))
+    {
+        knob->setComponentID(parameter->getParameterID());
+        sliderAttachments.add(new juce::SliderParameterAttachment(*parameter, *knob, nullptr));
+    }
+}
+
+void BaseEditor::addToggle(Toggle* toggle, int parameterIndex)
+{
+    addAndMakeVisible(toggle);
+    toggleControls.add(toggle);
+    if (auto* parameter = owner.parameterAt(parameterIndex))
+    {
+        toggle->setComponentID(parameter->getParameterID());
+        buttonAttachments.add(new juce::ButtonParameterAttachment(*parameter, *toggle, nullptr));
+    }
 }
 
 int BaseEditor::getControlParameterIndex(juce::Component& control)
@@ -97,7 +115,7 @@ int BaseEditor::getControlParameterIndex(juce::Component& control)
     const auto id = control.getComponentID();
     if (id.isEmpty())
         return -1;
-    if (auto* parameter = baseProcessor.valueTreeState.getParameter(id))
+    if (auto* parameter = owner.findParameter(id))
         return parameter->getParameterIndex();
     return -1;
 }
@@ -111,7 +129,7 @@ void BaseEditor::mouseUp(const juce::MouseEvent& e)
 void BaseEditor::parentHierarchyChanged()
 {
     // A host's window keeps its keys: there the panel takes them once a control is clicked.
-    if (baseProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    if (owner.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
         keyboardEntry.attachToWindow();
 }
 

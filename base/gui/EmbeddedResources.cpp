@@ -1,7 +1,6 @@
 #include "EmbeddedResources.h"
 
 #include "CommonBinaryData.h"
-#include "PluginBinaryData.h"
 
 namespace QBK::EmbeddedResources
 {
@@ -11,13 +10,6 @@ juce::Image imageFromBytes(const void* data, int numBytes)
     if (data == nullptr || numBytes <= 0)
         return {};
     return juce::ImageCache::getFromMemory(data, numBytes);
-}
-
-juce::Image pluginImage(const char* resourceName)
-{
-    auto numBytes = 0;
-    const auto* data = PluginBinaryData::getNamedResource(resourceName, numBytes);
-    return imageFromBytes(data, numBytes);
 }
 
 juce::Image commonImage(const char* resourceName)

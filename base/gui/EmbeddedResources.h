@@ -5,11 +5,11 @@
 namespace QBK
 {
 
-// Decoding of the pictures and the font compiled into the plug-in. A name that is not in a
-// catalogue gives an empty image (controls then draw nothing) rather than an error.
+// Decoding of the maker's pictures and font compiled into the plug-in (the product's own
+// pictures reach the frame as images). A name that is not in the catalogue gives an empty image
+// (controls then draw nothing) rather than an error.
 namespace EmbeddedResources
 {
-juce::Image pluginImage(const char* resourceName);
 juce::Image commonImage(const char* resourceName);
 juce::Image imageFromBytes(const void* data, int numBytes);
 

@@ -1,6 +1,5 @@
 #include "Knob.h"
 
-#include "EmbeddedResources.h"
 #include "FilmstripFrame.h"
 
 namespace QBK
@@ -15,12 +14,11 @@ juce::Rectangle<int> boundsAroundCentre(juce::Rectangle<int> area)
 }
 } // namespace
 
-Knob::Knob(juce::String resourceName, int frames, juce::Rectangle<int> area)
+Knob::Knob(const juce::Image& strip, int frames, juce::Rectangle<int> area)
     : juce::Slider(juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox),
-      knobBounds(boundsAroundCentre(area)),
-      filmstrip(EmbeddedResources::pluginImage(resourceName.toRawUTF8())), numFrames(frames),
-      frameWidth(filmstrip.isValid() ? filmstrip.getWidth() : 0),
-      frameHeight(filmstripFrameHeight(filmstrip, frames))
+      knobBounds(boundsAroundCentre(area)), filmstrip(strip), numFrames(frames),
+      stripFrameWidth(filmstrip.isValid() ? filmstrip.getWidth() : 0),
+      stripFrameHeight(filmstripFrameHeight(filmstrip, frames))
 {
     setBounds(knobBounds);
     setWantsKeyboardFocus(true);
@@ -44,8 +42,9 @@ void Knob::paint(juce::Graphics& g)
     const juce::Rectangle<int> area{0, 0, knobBounds.getWidth(), knobBounds.getHeight()};
     const bool selector = getInterval() > 0.0;
     if (selector)
-        focusMark.paintOutline(g, filmstrip, currentFrame(), frameWidth, frameHeight, area);
-    drawFilmstripFrame(g, filmstrip, currentFrame(), frameWidth, frameHeight, area);
+        focusMark.paintOutline(g, filmstrip, currentFrame(), stripFrameWidth, stripFrameHeight,
+                               area);
+    drawFilmstripFrame(g, filmstrip, currentFrame(), stripFrameWidth, stripFrameHeight, area);
     if (!selector)
         focusMark.paintRound(g, area.toFloat());
 }

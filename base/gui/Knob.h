@@ -7,14 +7,15 @@
 namespace QBK
 {
 
-// A rotary control drawn from a filmstrip in the plug-in's picture catalogue. The frame shown is
+// A rotary control drawn from a filmstrip the product hands it. The frame shown is
 // linear in the slider's value over its range, so a choice parameter with n entries and an
 // n-frame strip shows entry i as frame i.
 class Knob : public juce::Slider
 {
 public:
-    // `area` gives the knob's centre (x, y) and its width and height.
-    Knob(juce::String resourceName, int numFrames, juce::Rectangle<int> area);
+    // `area` gives the knob's centre (x, y) and its width and height. An empty strip draws
+    // nothing.
+    Knob(const juce::Image& strip, int numFrames, juce::Rectangle<int> area);
     ~Knob() override;
 
     void paint(juce::Graphics& g) override;
@@ -35,14 +36,18 @@ public:
     // ("500 CPS", "-3.0 dB"), stepping as the arrow keys do.
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
+    int frameWidth() const { return stripFrameWidth; }
+    int frameHeight() const { return stripFrameHeight; }
+    bool showsFocusMark() const { return focusMark.isShown(); }
+
+private:
     const juce::Rectangle<int> knobBounds;
     const juce::Image filmstrip;
     const int numFrames;
-    const int frameWidth;
-    const int frameHeight;
+    const int stripFrameWidth;
+    const int stripFrameHeight;
     FocusMark focusMark{*this};
 
-private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Knob)
 };
 

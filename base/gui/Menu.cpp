@@ -2,12 +2,11 @@
 
 #include "AtomicFileWrite.h"
 #include "BaseEditor.h"
+#include "BaseProcessor.h"
 #include "MenuChoices.h"
 #include "PluginInfo.h"
 #include "PresetExport.h"
-#include "ProductIdentity.h"
 #include "UserSettings.h"
-#include "WebAddresses.h"
 
 namespace QBK
 {
@@ -52,7 +51,7 @@ void Menu::setKnobMode(MenuChoice choice)
     knobMode = choice;
     const auto style =
         choice == KnobCircular ? juce::Slider::Rotary : juce::Slider::RotaryHorizontalVerticalDrag;
-    for (auto* knob : editor.knobs)
+    for (auto* knob : editor.knobs())
         if (knob->getSliderStyle() != juce::Slider::LinearVertical)
             knob->setSliderStyle(style);
     settings->setProperty("knob_mode", MenuChoices::settingsText(choice));
@@ -61,7 +60,7 @@ void Menu::setKnobMode(MenuChoice choice)
 void Menu::setKnobSensitivity(MenuChoice choice)
 {
     knobSensitivity = choice;
-    for (auto* knob : editor.knobs)
+    for (auto* knob : editor.knobs())
         knob->setMouseDragSensitivity(MenuChoices::dragSensitivity(choice));
     settings->setProperty("knob_sensitivity", MenuChoices::settingsText(choice));
 }
@@ -151,13 +150,13 @@ void Menu::runCommand(int itemID)
     switch (itemID)
     {
     case CheckForUpdates:
-        desktop->openWebPage(juce::URL(WebAddresses::releases));
+        desktop->openWebPage(juce::URL(editor.baseProcessor().identity().releases));
         break;
     case OpenManual:
-        openManual(localManualFile());
+        openManual(localManualFile(editor.baseProcessor().identity()));
         break;
     case ShowAbout:
-        editor.aboutOverlay.toFront(true);
+        editor.showAbout();
         break;
     case ShowInfo:
         showInfo();
@@ -173,12 +172,12 @@ void Menu::runCommand(int itemID)
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-juce::File Menu::localManualFile()
+juce::File Menu::localManualFile(const ProductIdentity& identity)
 {
     return juce::File::getSpecialLocation(juce::File::globalApplicationsDirectory)
         .getChildFile("Quenbrook")
         .getChildFile("Manuals")
-        .getChildFile(juce::String(ProductIdentity::name) + ".pdf");
+        .getChildFile(juce::String(identity.name) + ".pdf");
 }
 
 void Menu::openManual(const juce::File& localManual)
@@ -186,12 +185,13 @@ void Menu::openManual(const juce::File& localManual)
     if (localManual != juce::File() && localManual.exists())
         desktop->openFile(localManual);
     else
-        desktop->openWebPage(juce::URL(WebAddresses::onlineManual));
+        desktop->openWebPage(juce::URL(editor.baseProcessor().identity().onlineManual));
 }
 
 void Menu::showInfo()
 {
-    desktop->showMessage(ProductIdentity::name, composePluginInfo(editor.baseProcessor), &editor);
+    const auto& processor = editor.baseProcessor();
+    desktop->showMessage(processor.identity().name, composePluginInfo(processor), &editor);
 }
 
 void Menu::savePreset()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopActions.h"
+#include "ProductIdentity.h"
 #include "UserSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,7 +48,7 @@ public:
 
     // The local manual when it is installed, else the online one.
     void openManual(const juce::File& localManual);
-    static juce::File localManualFile();
+    static juce::File localManualFile(const ProductIdentity& identity);
     void showInfo();
 
     // Tests replace the system's browser, message box and file chooser with recorders, and a
@@ -57,6 +58,13 @@ public:
     void openWebPage(const juce::URL& address);
 
     static juce::String defaultSettingsPath();
+    // The file this menu reads and writes, fixed when it is made.
+    const juce::String& settingsFile() const { return settingsPath; }
+    // The preferences as the next save writes them.
+    const juce::NamedValueSet& recordedSettings() const { return settings->getProperties(); }
+
+private:
+    void runCommand(int itemID);
 
     BaseEditor& editor;
     int knobMode = KnobLinear;
@@ -64,9 +72,6 @@ public:
     int uiSize = SizeM;
     const juce::DynamicObject::Ptr settings;
     const juce::String settingsPath;
-
-private:
-    void runCommand(int itemID);
 
     std::unique_ptr<DesktopActions> desktop;
 

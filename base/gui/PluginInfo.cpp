@@ -1,7 +1,6 @@
 #include "PluginInfo.h"
 
 #include "BaseProcessor.h"
-#include "ProductIdentity.h"
 
 #include <cmath>
 
@@ -24,9 +23,10 @@ juce::int64 wholeHertz(double rate)
 juce::String composePluginInfo(const BaseProcessor& processor)
 {
     juce::String text;
-    text << "Plugin: " << ProductIdentity::name;
-    text << "\nVersion: " << ProductIdentity::version;
-    text << " BUILD " << ProductIdentity::buildNumber;
+    const auto& identity = processor.identity();
+    text << "Plugin: " << identity.name;
+    text << "\nVersion: " << identity.version;
+    text << " BUILD " << identity.build;
     text << "\nFormat: " << juce::AudioProcessor::getWrapperTypeDescription(processor.wrapperType);
     text << "\n\nOS: " << juce::SystemStats::getOperatingSystemName();
     text << " (" << juce::SystemStats::getCpuModel();
@@ -34,10 +34,11 @@ juce::String composePluginInfo(const BaseProcessor& processor)
     text << "\n\nHost: " << juce::PluginHostType().getHostDescription();
     // Each figure is read once and on its own: the box may mix two consecutive preparations,
     // which is harmless for a diagnostic text and needs no lock against the audio thread.
-    text << "\n\nChannel Config: " << processor.numInputChannels.load() << "-"
-         << processor.numOutputChannels.load();
-    text << "\nBlocksize: " << processor.blockSize.load() << " Samples";
-    text << "\nSamplerate: " << wholeHertz(processor.sampleRate.load()) << " Hz";
+    const auto settings = processor.preparedSettings();
+    text << "\n\nChannel Config: " << settings.numInputChannels << "-"
+         << settings.numOutputChannels;
+    text << "\nBlocksize: " << settings.blockSize << " Samples";
+    text << "\nSamplerate: " << wholeHertz(settings.sampleRate) << " Hz";
     return text;
 }
 

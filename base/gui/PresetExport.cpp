@@ -2,7 +2,6 @@
 
 #include "BaseEditor.h"
 #include "BaseProcessor.h"
-#include "ProductIdentity.h"
 
 #include <iomanip>
 #include <locale>
@@ -18,8 +17,8 @@ constexpr const char* lineEnd = "\r\n";
 // The text of a switch position; empty when the switch is bound to no choice parameter.
 juce::String choiceText(const BaseProcessor& processor, const juce::String& parameterID, bool on)
 {
-    const auto* choice = dynamic_cast<const juce::AudioParameterChoice*>(
-        processor.valueTreeState.getParameter(parameterID));
+    const auto* choice =
+        dynamic_cast<const juce::AudioParameterChoice*>(processor.findParameter(parameterID));
     if (choice == nullptr)
         return {};
     return choice->choices[on ? 1 : 0];
@@ -39,16 +38,16 @@ juce::String formatGeneralNumber(double value)
 juce::String composePresetExport(const BaseEditor& editor)
 {
     juce::String text;
-    text << "Preset for " << ProductIdentity::name << lineEnd << lineEnd;
+    text << "Preset for " << editor.baseProcessor().identity().name << lineEnd << lineEnd;
 
-    for (const auto* knob : editor.knobs)
+    for (const auto* knob : editor.knobs())
         text << knob->getComponentID() << ": " << formatGeneralNumber(knob->getValue()) << lineEnd;
 
-    for (const auto* toggle : editor.toggles)
+    for (const auto* toggle : editor.toggles())
     {
         const auto id = toggle->getComponentID();
         const auto on = toggle->getToggleState();
-        text << id << ": " << (on ? "1" : "0") << " " << choiceText(editor.baseProcessor, id, on)
+        text << id << ": " << (on ? "1" : "0") << " " << choiceText(editor.baseProcessor(), id, on)
              << lineEnd;
     }
     return text;

@@ -12,16 +12,20 @@ class BaseProcessor;
 class PresetManager : public juce::Component
 {
 public:
-    explicit PresetManager(BaseProcessor& processor);
+    // The component ID of its list, by which tests find it.
+    static constexpr const char* boxID = "presetBox";
+
+    // The list is drawn with `look`, which must outlive the selector.
+    PresetManager(BaseProcessor& processor, juce::LookAndFeel& look);
     ~PresetManager() override;
 
     void resized() override;
 
-    BaseProcessor& baseProcessor;
-    juce::ComboBox presetBox;
-
 private:
     void applyPick(int index);
+
+    BaseProcessor& baseProcessor;
+    juce::ComboBox presetBox;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetManager)
 };

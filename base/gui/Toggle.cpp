@@ -1,14 +1,12 @@
 #include "Toggle.h"
 
-#include "EmbeddedResources.h"
 #include "FilmstripFrame.h"
 
 namespace QBK
 {
 
-Toggle::Toggle(const juce::String& resourceName, juce::Rectangle<int> area)
-    : filmstrip(EmbeddedResources::pluginImage(resourceName.toRawUTF8())),
-      frameWidth(filmstrip.isValid() ? filmstrip.getWidth() : 0),
+Toggle::Toggle(const juce::Image& strip, juce::Rectangle<int> area)
+    : filmstrip(strip), frameWidth(filmstrip.isValid() ? filmstrip.getWidth() : 0),
       frameHeight(filmstripFrameHeight(filmstrip, 2))
 {
     setBounds(area.getX(), area.getY(), size, size);

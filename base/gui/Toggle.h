@@ -14,8 +14,9 @@ class Toggle : public juce::ToggleButton
 public:
     static constexpr int size = 80;
 
-    // Only the top-left corner of `area` is used: every switch is 80 x 80.
-    Toggle(const juce::String& resourceName, juce::Rectangle<int> area);
+    // Only the top-left corner of `area` is used: every switch is 80 x 80. An empty strip
+    // draws nothing.
+    Toggle(const juce::Image& strip, juce::Rectangle<int> area);
     ~Toggle() override;
 
     void paintButton(juce::Graphics& g, bool isHighlighted, bool isDown) override;
@@ -29,16 +30,19 @@ public:
 
     // What the switch reports to assistive technology: checked and "On" in its top position,
     // unless the top position means off (a switch that silences the output).
-    bool topPositionMeansOn = true;
+    void setTopPositionMeansOn(bool meansOn) { topPositionMeansOn = meansOn; }
     bool isOn() const { return getToggleState() == topPositionMeansOn; }
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
+    bool showsFocusMark() const { return focusMark.isShown(); }
+
+private:
+    bool topPositionMeansOn = true;
     const juce::Image filmstrip;
     const int frameWidth;
     const int frameHeight;
     FocusMark focusMark{*this};
 
-private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Toggle)
 };
 

@@ -37,13 +37,13 @@ struct UserSettings
     MenuChoice knobMode = MenuChoiceValues::KnobLinear;
     MenuChoice knobSensitivity = MenuChoiceValues::SensitivityNormal;
     MenuChoice uiSize = MenuChoiceValues::SizeM;
-
-    bool operator==(const UserSettings& other) const
-    {
-        return knobMode == other.knobMode && knobSensitivity == other.knobSensitivity &&
-               uiSize == other.uiSize;
-    }
 };
+
+inline bool operator==(const UserSettings& a, const UserSettings& b)
+{
+    return a.knobMode == b.knobMode && a.knobSensitivity == b.knobSensitivity &&
+           a.uiSize == b.uiSize;
+}
 
 // The preferences in a settings file's text. Never fails: anything missing, mistyped or not
 // JSON gives that preference's default. Touches no file, so fuzzers can call it directly.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace QBK
 {
@@ -18,12 +19,13 @@ juce::ParameterID parameterID(const juce::String& id, int versionHint)
 }
 } // namespace
 
-BaseProcessor::BaseProcessor()
+BaseProcessor::BaseProcessor(const ProductIdentity& identity, std::unique_ptr<BaseDsp> engine)
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      valueTreeState(*this, nullptr)
+      productIdentity(identity), dsp(std::move(engine)), valueTreeState(*this, nullptr)
 {
+    jassert(dsp != nullptr);
 }
 
 BaseProcessor::~BaseProcessor()
@@ -33,7 +35,7 @@ BaseProcessor::~BaseProcessor()
 
 const juce::String BaseProcessor::getName() const
 {
-    return JucePlugin_Name;
+    return productIdentity.name;
 }
 
 void BaseProcessor::parameterChanged(int, float) {}
@@ -49,15 +51,14 @@ void BaseProcessor::registerParameter(int index,
     const juce::String id = parameter->getParameterID();
     parameterObjects[index] = parameter.get();
     valueTreeState.createAndAddParameter(std::move(parameter));
-    rawValues[index] = valueTreeState.getRawParameterValue(id);
     lastValues[index] = defaultRawValue;
     paramIDs[index] = id;
     ++numParameters;
 }
 
-void BaseProcessor::createFloatParameter_(int index, const juce::String& id, float defaultValue,
-                                          const juce::AudioParameterFloatAttributes& attributes,
-                                          int versionHint)
+void BaseProcessor::createFloatParameterWith(int index, const juce::String& id, float defaultValue,
+                                             const juce::AudioParameterFloatAttributes& attributes,
+                                             int versionHint)
 {
     registerParameter(index,
                       std::make_unique<juce::AudioParameterFloat>(
@@ -82,7 +83,7 @@ void BaseProcessor::createFloatParameter(int index, const juce::String& id, floa
             .withValueFromStringFunction(
                 [minimum, maximum](const juce::String& text)
                 { return ParameterText::amountFromText(text, minimum, maximum); });
-    createFloatParameter_(index, id, defaultValue, attributes, versionHint);
+    createFloatParameterWith(index, id, defaultValue, attributes, versionHint);
 }
 
 void BaseProcessor::createChoicesParameter(int index, const juce::String& id,
@@ -98,6 +99,35 @@ void BaseProcessor::createChoicesParameter(int index, const juce::String& id,
                       std::make_unique<juce::AudioParameterChoice>(
                           parameterID(id, versionHint), id, choices, defaultIndex, attributes),
                       static_cast<float>(defaultIndex));
+}
+
+void BaseProcessor::nameStateChunk(const juce::Identifier& rootType)
+{
+    valueTreeState.state = juce::ValueTree(rootType);
+}
+
+juce::RangedAudioParameter* BaseProcessor::parameterAt(int index) const
+{
+    if (index < 0 || index >= maxParameters)
+        return nullptr;
+    return parameterObjects[index];
+}
+
+juce::RangedAudioParameter* BaseProcessor::findParameter(const juce::String& id) const
+{
+    return valueTreeState.getParameter(id);
+}
+
+float BaseProcessor::stateValue(const juce::String& id) const
+{
+    if (const auto* value = valueTreeState.getRawParameterValue(id))
+        return value->load();
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+DSP::AudioSettings BaseProcessor::preparedSettings() const
+{
+    return {sampleRate.load(), blockSize.load(), numInputChannels.load(), numOutputChannels.load()};
 }
 
 void BaseProcessor::updateParameters()
@@ -229,11 +259,6 @@ juce::AudioProcessorEditor* BaseProcessor::createEditor()
 // ---------------------------------------------------------------------------------------------
 // Programs
 
-void BaseProcessor::addPreset(const juce::String& name, std::initializer_list<float> values)
-{
-    addPreset(name, values.begin(), static_cast<int>(values.size()));
-}
-
 void BaseProcessor::addPreset(const juce::String& name, const float* values, int numValues)
 {
     if (numPresets >= maxPresets)
@@ -271,6 +296,19 @@ const juce::String BaseProcessor::getProgramName(int index)
     if (numPresets == 0)
         return {};
     return presets[clampProgramIndex(index)].name;
+}
+
+const Preset& BaseProcessor::factoryPreset(int index) const
+{
+    return presets[std::max(0, clampProgramIndex(index))];
+}
+
+void BaseProcessor::selectPresetAsUser(int index)
+{
+    const bool holding = ignoreProgramChange.exchange(false);
+    setCurrentProgram(index);
+    if (holding)
+        ignoreProgramChange = true;
 }
 
 void BaseProcessor::setCurrentProgram(int index)

@@ -2,6 +2,7 @@
 
 #include "BaseDsp.h"
 #include "Preset.h"
+#include "ProductIdentity.h"
 
 #include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,13 +22,9 @@ public:
     // Smallest change of a raw value that is forwarded to the engine.
     static constexpr float changeThreshold = 0.0001f;
 
-    BaseProcessor();
     ~BaseProcessor() override;
 
-    // --- product hooks -------------------------------------------------------------------
-    virtual void createParameters() = 0;
-    virtual void parameterChanged(int index, float value);
-    virtual void createPresets() {}
+    // The value a host or a test sets through the parameter, as one gesture.
     virtual void setParameterValue(int index, float normalisedValue);
 
     // --- juce::AudioProcessor ------------------------------------------------------------
@@ -59,28 +56,62 @@ public:
     void setStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layout) const override;
 
+    // --- what the product's face, tools and tests read -----------------------------------
+    const ProductIdentity& identity() const { return productIdentity; }
+    int parameterCount() const { return numParameters; }
+    // The parameter at a product index, or nullptr when there is none.
+    juce::RangedAudioParameter* parameterAt(int index) const;
+    // The parameter with this id (its state key), or nullptr.
+    juce::RangedAudioParameter* findParameter(const juce::String& id) const;
+    // The value the state chunk keeps for the parameter with this id (not a number without one).
+    float stateValue(const juce::String& id) const;
+    // The root element's name in the state chunk.
+    juce::String stateType() const { return valueTreeState.state.getType().toString(); }
+    int factoryPresetCount() const { return numPresets; }
+    // The preset at a program number, clamped as the host's program calls are.
+    const Preset& factoryPreset(int index) const;
+    // A preset picked by the user, in the editor or on a command line: it applies even before
+    // any audio, where the host's own program change is held back, and leaves that hold as it is.
+    void selectPresetAsUser(int index);
+    // Each figure of the last preparation, read on its own (see PluginInfo).
+    DSP::AudioSettings preparedSettings() const;
+    // Whether the next program change is held back (a host's, before the first block).
+    bool holdsProgramChange() const { return ignoreProgramChange.load(); }
+    // Whether the next block sends every current value to the engine.
+    bool resendsAllParameters() const { return forceParameterUpdate.load(); }
+
+protected:
+    // The product's constructor hands in its identity and its engine, then creates its
+    // parameters, names the state chunk and registers its presets.
+    BaseProcessor(const ProductIdentity& identity, std::unique_ptr<BaseDsp> engine);
+
+    // Called for every value the per-block flow forwards to the engine, after the engine.
+    virtual void parameterChanged(int index, float value);
+
     // --- parameter factories -------------------------------------------------------------
-    void createFloatParameter_(int index, const juce::String& id, float defaultValue,
-                               const juce::AudioParameterFloatAttributes& attributes,
-                               int versionHint);
+    void createFloatParameterWith(int index, const juce::String& id, float defaultValue,
+                                  const juce::AudioParameterFloatAttributes& attributes,
+                                  int versionHint);
     void createFloatParameter(int index, const juce::String& id, float minimum, float maximum,
                               float defaultValue, const juce::String& label, int versionHint,
                               bool meta);
     void createChoicesParameter(int index, const juce::String& id, const juce::StringArray& choices,
                                 int defaultIndex, int versionHint, bool meta);
+    // After the last parameter: names the root element of the state chunk.
+    void nameStateChunk(const juce::Identifier& rootType);
 
+    // Registers one preset in the next free place of the table.
+    void addPreset(const juce::String& name, const float* values, int numValues);
+
+private:
     // Forwards every raw value that moved by at least changeThreshold (or all of them after a
     // change of the audio settings) to the engine. Runs at the start of every processed block.
     void updateParameters();
 
-    // Registers one preset in the next free place of the table.
-    void addPreset(const juce::String& name, std::initializer_list<float> values);
-    void addPreset(const juce::String& name, const float* values, int numValues);
-
+    const ProductIdentity productIdentity;
     // Shared between the message thread (preparation, program selection) and the audio thread.
     std::atomic<bool> ignoreProgramChange{true};
     std::atomic<bool> forceParameterUpdate{false};
-    std::atomic<float>* rawValues[maxParameters] = {};
     // The parameters by index. The per-block flow reads their values directly: a host that sets
     // a value from its audio thread (setValue) is heard without the listeners' lock.
     juce::RangedAudioParameter* parameterObjects[maxParameters] = {};
@@ -97,7 +128,6 @@ public:
     std::atomic<int> numInputChannels{0};
     std::atomic<int> numOutputChannels{0};
 
-private:
     template <typename Sample> void processWithEngine(juce::AudioBuffer<Sample>& buffer);
     template <typename Sample> void processBypassedWithEngine(juce::AudioBuffer<Sample>& buffer);
     void registerParameter(int index, std::unique_ptr<juce::RangedAudioParameter> parameter,

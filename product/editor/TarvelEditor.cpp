@@ -1,7 +1,8 @@
 #include "TarvelEditor.h"
 
-#include "EmbeddedResources.h"
+#include "BaseProcessor.h"
 #include "TarvelLayout.h"
+#include "TarvelPictures.h"
 #include "TarvelProcessor.h"
 
 #include <cfloat>
@@ -15,21 +16,23 @@ namespace
 constexpr float restoredLevelAfterZero = 0.5f;
 constexpr int versionLabelRightInset = 140;
 constexpr int versionLabelY = 15;
+
+EditorFace tarvelFace()
+{
+    using namespace TarvelLayout;
+    return {TarvelPictures::named("Background_png"),
+            TarvelPictures::named("About_png"),
+            {aboutHotspotX, aboutHotspotY, aboutHotspotSize, aboutHotspotSize},
+            {pictureWidth - versionLabelRightInset, versionLabelY}};
+}
 } // namespace
 
-TarvelEditor::TarvelEditor(TarvelProcessor& processor)
-    : BaseEditor(processor, {EmbeddedResources::pluginImage("Background_png"),
-                             EmbeddedResources::pluginImage("About_png")})
+TarvelEditor::TarvelEditor(TarvelProcessor& processor) : BaseEditor(processor, tarvelFace())
 {
     addInOutSwitch();
     addKnobs();
     addPowerSwitch();
     setKeyboardOrder();
-
-    aboutButton.setBounds(TarvelLayout::aboutHotspotX, TarvelLayout::aboutHotspotY,
-                          TarvelLayout::aboutHotspotSize, TarvelLayout::aboutHotspotSize);
-    aboutOverlay.versionLabel.setTopLeftPosition(editorWidth - versionLabelRightInset,
-                                                 versionLabelY);
 }
 
 TarvelEditor::~TarvelEditor()
@@ -41,20 +44,16 @@ TarvelEditor::~TarvelEditor()
 void TarvelEditor::addInOutSwitch()
 {
     const auto& place = TarvelLayout::inOutSwitch;
-    auto* inOut = new Toggle(place.resourceName, {place.x, place.y, Toggle::size, Toggle::size});
-    addAndMakeVisible(inOut);
-    toggles.add(inOut);
-    const auto& id = baseProcessor.paramIDs[TarvelParameters::EQIn];
-    inOut->setComponentID(id);
-    buttonAttachments.add(new juce::AudioProcessorValueTreeState::ButtonAttachment(
-        baseProcessor.valueTreeState, id, *inOut));
+    addToggle(new Toggle(TarvelPictures::named(place.resourceName),
+                         {place.x, place.y, Toggle::size, Toggle::size}),
+              TarvelParameters::EQIn);
 }
 
 void TarvelEditor::addKnobs()
 {
     for (const auto& place : TarvelLayout::knobs)
     {
-        auto* knob = new Knob(place.resourceName, place.numFrames,
+        auto* knob = new Knob(TarvelPictures::named(place.resourceName), place.numFrames,
                               {place.centreX, place.centreY, place.size, place.size});
         if (&place == &TarvelLayout::outputKnob)
         {
@@ -68,9 +67,9 @@ void TarvelEditor::addKnobs()
 // Left to right along the panel; in the output column the power lamp sits above the level knob.
 void TarvelEditor::setKeyboardOrder()
 {
-    addToKeyboardOrder(*toggles[0], TarvelLayout::inOutSwitch.title);
+    addToKeyboardOrder(*toggles()[0], TarvelLayout::inOutSwitch.title);
     for (int k = 0; k + 1 < TarvelLayout::numKnobs; ++k)
-        addToKeyboardOrder(*knobs[k], TarvelLayout::knobs[k].title);
+        addToKeyboardOrder(*knobs()[k], TarvelLayout::knobs[k].title);
     addToKeyboardOrder(*powerToggle, TarvelLayout::powerSwitch.title);
     addToKeyboardOrder(*powerKnob, TarvelLayout::outputKnob.title);
 }
@@ -80,15 +79,14 @@ void TarvelEditor::addPowerSwitch()
     lastPowerValue = restoredLevelAfterZero;
 
     const auto& place = TarvelLayout::powerSwitch;
-    powerToggle =
-        std::make_unique<Toggle>(place.resourceName, juce::Rectangle<int>{place.x, place.y, 0, 0});
+    powerToggle = std::make_unique<Toggle>(TarvelPictures::named(place.resourceName),
+                                           juce::Rectangle<int>{place.x, place.y, 0, 0});
     addAndMakeVisible(*powerToggle);
     // The switch is "on" (its top position) while the output is silenced.
-    powerToggle->topPositionMeansOn = false;
+    powerToggle->setTopPositionMeansOn(false);
     powerToggle->onClick = [this] { powerSwitchClicked(); };
 
-    if (auto* level = baseProcessor.valueTreeState.getParameter(
-            baseProcessor.paramIDs[TarvelParameters::Pow]))
+    if (auto* level = baseProcessor().parameterAt(TarvelParameters::Pow))
     {
         powerAttachment = std::make_unique<juce::ParameterAttachment>(
             *level, [this](float value) { outputLevelChanged(value); }, nullptr);
@@ -106,9 +104,7 @@ void TarvelEditor::powerSwitchClicked()
 
     if (powerToggle->getToggleState())
     {
-        lastPowerValue = baseProcessor.valueTreeState
-                             .getParameter(baseProcessor.paramIDs[TarvelParameters::Pow])
-                             ->getValue();
+        lastPowerValue = baseProcessor().parameterAt(TarvelParameters::Pow)->getValue();
         powerAttachment->setValueAsCompleteGesture(0.0f);
     }
     else

@@ -16,10 +16,10 @@ public:
     explicit TarvelEditor(TarvelProcessor& processor);
     ~TarvelEditor() override;
 
-    float lastPowerValue = 0.5f;
-    std::unique_ptr<Toggle> powerToggle;
-    Knob* powerKnob = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> powerAttachment;
+    Toggle& powerSwitch() const { return *powerToggle; }
+    Knob& outputKnob() const { return *powerKnob; }
+    // The level the power switch gives back when it is switched on again.
+    float levelToRestore() const { return lastPowerValue; }
 
 private:
     void addInOutSwitch();
@@ -29,6 +29,11 @@ private:
     void powerSwitchClicked();
     void outputLevelChanged(float level);
     void outputKnobReleased();
+
+    float lastPowerValue = 0.5f;
+    std::unique_ptr<Toggle> powerToggle;
+    Knob* powerKnob = nullptr;
+    std::unique_ptr<juce::ParameterAttachment> powerAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TarvelEditor)
 };

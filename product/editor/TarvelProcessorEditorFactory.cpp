@@ -8,7 +8,7 @@ juce::AudioProcessorEditor* TarvelProcessor::createEditor()
 {
     auto* editor = new TarvelEditor(*this);
     // Read on every creation, so a reopened window sees what another instance saved meanwhile.
-    editor->menu.loadSettings();
+    editor->settingsMenu().loadSettings();
     return editor;
 }
 

@@ -64,7 +64,7 @@ TarvelLv2Ui::TarvelLv2Ui(PortBridge::Host host, const HostFeatures& features)
 {
     editor.reset(processor->createEditor());
     if (auto* face = dynamic_cast<BaseEditor*>(editor.get()))
-        face->menu.setDesktopActions(createSpawningDesktopActions());
+        face->settingsMenu().setDesktopActions(createSpawningDesktopActions());
     editor->addToDesktop(0, features.parentWindow);
     editor->setVisible(true);
     tellHostTheSize();

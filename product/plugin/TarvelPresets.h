@@ -29,10 +29,13 @@ constexpr int numFactoryPresets = int(sizeof(factoryPresets) / sizeof(factoryPre
 
 namespace Checks
 {
+// Works at compile time, where std::round is not available: the distance to the whole number
+// towards zero, or to the next one away from zero when that is nearer.
 constexpr double distanceToWhole(double x)
 {
-    const double whole = static_cast<double>(static_cast<long long>(x + 0.5));
-    return x > whole ? x - whole : whole - x;
+    const double towardsZero = static_cast<double>(static_cast<long long>(x));
+    const double fraction = x > towardsZero ? x - towardsZero : towardsZero - x;
+    return fraction < 0.5 ? fraction : 1.0 - fraction;
 }
 
 // In range, and a choice's value on one of its entries.

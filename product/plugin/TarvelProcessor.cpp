@@ -2,6 +2,7 @@
 
 #include "ParameterText.h"
 #include "TarvelDsp.h"
+#include "TarvelIdentity.h"
 #include "TarvelPresets.h"
 
 #include <array>
@@ -9,9 +10,12 @@
 namespace QBK
 {
 
-TarvelProcessor::~TarvelProcessor()
+TarvelProcessor::TarvelProcessor(std::unique_ptr<BaseDsp> engine)
+    : BaseProcessor(TarvelIdentity::identity(), std::move(engine))
 {
-    dsp.reset();
+    createParameters();
+    nameStateChunk("OK");
+    createPresets();
 }
 
 namespace
@@ -85,8 +89,8 @@ void TarvelProcessor::createParameters()
                                  versionHint, false);
             break;
         case Kind::Level:
-            createFloatParameter_(p.productIndex, p.id, p.defaultRaw, levelAttributes(),
-                                  versionHint);
+            createFloatParameterWith(p.productIndex, p.id, p.defaultRaw, levelAttributes(),
+                                     versionHint);
             break;
         }
     }
@@ -100,12 +104,7 @@ void TarvelProcessor::createPresets()
 
 std::unique_ptr<TarvelProcessor> TarvelProcessor::create()
 {
-    auto processor = std::make_unique<TarvelProcessor>();
-    processor->dsp = std::make_unique<TarvelDsp>();
-    processor->createParameters();
-    processor->valueTreeState.state = juce::ValueTree("OK");
-    processor->createPresets();
-    return processor;
+    return std::make_unique<TarvelProcessor>(std::make_unique<TarvelDsp>());
 }
 
 } // namespace QBK

@@ -11,11 +11,9 @@ namespace QBK
 class TarvelProcessor : public BaseProcessor
 {
 public:
-    TarvelProcessor() = default;
-    ~TarvelProcessor() override;
+    // The plug-in runs TarvelDsp; tests hand in an engine of their own.
+    explicit TarvelProcessor(std::unique_ptr<BaseDsp> engine);
 
-    void createParameters() override;
-    void createPresets() override;
     juce::AudioProcessorEditor* createEditor() override;
 
     // Choice lists shared by every instance in the process.
@@ -27,6 +25,10 @@ public:
 
     // Builds a complete processor the way the plug-in entry does.
     static std::unique_ptr<TarvelProcessor> create();
+
+private:
+    void createParameters();
+    void createPresets();
 };
 
 } // namespace QBK

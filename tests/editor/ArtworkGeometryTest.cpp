@@ -1,10 +1,10 @@
 // The generated pictures must agree with the controls: a knob's pointer in frame i has to point
 // at the mark the panel prints for value i. Both are sampled along the slider's default arc.
 
-#include "EmbeddedResources.h"
 #include "KnobArtwork.h"
 #include "RotaryArc.h"
 #include "TarvelLayout.h"
+#include "TarvelPictures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ TEST(Artwork, PointerOfFrameIPointsAlongTheArcAngleOfValueI)
 {
     for (const auto& strip : strips)
     {
-        const auto image = QBK::EmbeddedResources::pluginImage(strip.resourceName);
+        const auto image = QBK::TarvelPictures::named(strip.resourceName);
         ASSERT_TRUE(image.isValid());
         const auto framePixels = image.getWidth();
         const auto scale = float(framePixels) / strip.logicalSize;
@@ -75,7 +75,7 @@ TEST(Artwork, PointerOfFrameIPointsAlongTheArcAngleOfValueI)
 
 TEST(Artwork, PanelPrintsAMarkWhereEachKnobPoints)
 {
-    const auto panel = QBK::EmbeddedResources::pluginImage("Background_png");
+    const auto panel = QBK::TarvelPictures::named("Background_png");
     ASSERT_EQ(panel.getWidth(), 2 * Layout::pictureWidth);
 
     for (const auto& place : Layout::knobs)

@@ -3,6 +3,7 @@
 #include "ImageComparison.h"
 #include "Knob.h"
 #include "RotaryArc.h"
+#include "TarvelPictures.h"
 #include "Toggle.h"
 #include "TransparentButton.h"
 
@@ -37,7 +38,7 @@ TEST(Knob, FrameIsLinearInTheValueAndTruncated)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.numFrames) + " frames at " + juce::String(c.value));
-        QBK::Knob knob("Knob_png", c.numFrames, {100, 100, 110, 110});
+        QBK::Knob knob(QBK::TarvelPictures::named("Knob_png"), c.numFrames, {100, 100, 110, 110});
         knob.setRange(0.0, c.maximum, c.interval);
         knob.setValue(c.value, juce::dontSendNotification);
         EXPECT_EQ(knob.currentFrame(), c.frame);
@@ -46,19 +47,19 @@ TEST(Knob, FrameIsLinearInTheValueAndTruncated)
 
 TEST(Knob, BoundsAreCentredOnTheGivenPoint)
 {
-    QBK::Knob low("Knob_png", 101, {414, 116, 110, 110});
+    QBK::Knob low(QBK::TarvelPictures::named("Knob_png"), 101, {414, 116, 110, 110});
     EXPECT_EQ(low.getBounds(), juce::Rectangle<int>(359, 61, 110, 110));
-    QBK::Knob odd("Knob_png", 101, {10, 10, 5, 7});
+    QBK::Knob odd(QBK::TarvelPictures::named("Knob_png"), 101, {10, 10, 5, 7});
     EXPECT_EQ(odd.getBounds(), juce::Rectangle<int>(8, 7, 5, 7));
 }
 
 TEST(Knob, StartsAsADragKnobWithoutTextBox)
 {
-    QBK::Knob knob("Knob_png", 101, {100, 100, 110, 110});
+    QBK::Knob knob(QBK::TarvelPictures::named("Knob_png"), 101, {100, 100, 110, 110});
     EXPECT_EQ(knob.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
     EXPECT_EQ(knob.getTextBoxPosition(), juce::Slider::NoTextBox);
-    EXPECT_EQ(knob.frameWidth, 240);
-    EXPECT_EQ(knob.frameHeight, 240);
+    EXPECT_EQ(knob.frameWidth(), 240);
+    EXPECT_EQ(knob.frameHeight(), 240);
 }
 
 // The strips are drawn for the slider's default arc; if the framework's default moved, every
@@ -74,10 +75,10 @@ TEST(Knob, ArtworkArcIsTheSlidersDefaultArc)
 
 TEST(Knob, DrawsTheFrameOfItsValue)
 {
-    QBK::Knob knob("SteppedKnobB_png", 11, {55, 55, 110, 110});
+    QBK::Knob knob(QBK::TarvelPictures::named("SteppedKnobB_png"), 11, {55, 55, 110, 110});
     knob.setRange(0.0, 10.0, 1.0);
     knob.setValue(7.0, juce::dontSendNotification);
-    const auto strip = QBK::EmbeddedResources::pluginImage("SteppedKnobB_png");
+    const auto strip = QBK::TarvelPictures::named("SteppedKnobB_png");
 
     const auto drawn = snapshot(knob);
     EXPECT_EQ(countDifferentPixels(drawn, expectedFrame(strip, 11, 7, 110, 110)), 0);
@@ -86,16 +87,16 @@ TEST(Knob, DrawsTheFrameOfItsValue)
 
 TEST(Toggle, IsAlways80By80)
 {
-    QBK::Toggle small("Switch_png", {126, 82, 10, 10});
-    QBK::Toggle large("Switch_png", {5, 6, 300, 200});
+    QBK::Toggle small(QBK::TarvelPictures::named("Switch_png"), {126, 82, 10, 10});
+    QBK::Toggle large(QBK::TarvelPictures::named("Switch_png"), {5, 6, 300, 200});
     EXPECT_EQ(small.getBounds(), juce::Rectangle<int>(126, 82, 80, 80));
     EXPECT_EQ(large.getBounds(), juce::Rectangle<int>(5, 6, 80, 80));
 }
 
 TEST(Toggle, OnShowsTheTopFrameAndOffTheBottomFrame)
 {
-    QBK::Toggle toggle("Switch_png", {0, 0, 0, 0});
-    const auto strip = QBK::EmbeddedResources::pluginImage("Switch_png");
+    QBK::Toggle toggle(QBK::TarvelPictures::named("Switch_png"), {0, 0, 0, 0});
+    const auto strip = QBK::TarvelPictures::named("Switch_png");
     const auto top = expectedFrame(strip, 2, 0, 80, 80);
     const auto bottom = expectedFrame(strip, 2, 1, 80, 80);
     ASSERT_GT(countDifferentPixels(top, bottom), 100);
@@ -163,15 +164,15 @@ TEST(TransparentButton, DrawsNothingButStillClicks)
 
 TEST(MissingResource, ControlsDrawNothingAndStillWork)
 {
-    QBK::Knob knob("NoSuchPicture_png", 101, {55, 55, 110, 110});
-    EXPECT_EQ(knob.frameWidth, 0);
-    EXPECT_EQ(knob.frameHeight, 0);
+    QBK::Knob knob(QBK::TarvelPictures::named("NoSuchPicture_png"), 101, {55, 55, 110, 110});
+    EXPECT_EQ(knob.frameWidth(), 0);
+    EXPECT_EQ(knob.frameHeight(), 0);
     knob.setRange(0.0, 1.0);
     knob.setValue(0.4);
     EXPECT_DOUBLE_EQ(knob.getValue(), 0.4);
     EXPECT_TRUE(EditorTest::isFullyTransparent(snapshot(knob)));
 
-    QBK::Toggle toggle("NoSuchPicture_png", {0, 0, 0, 0});
+    QBK::Toggle toggle(QBK::TarvelPictures::named("NoSuchPicture_png"), {0, 0, 0, 0});
     toggle.setToggleState(true, juce::dontSendNotification);
     EXPECT_TRUE(EditorTest::isFullyTransparent(snapshot(toggle)));
 

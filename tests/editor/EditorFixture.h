@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorParts.h"
 #include "TarvelEditor.h"
 #include "TarvelProcessor.h"
 
@@ -24,15 +25,21 @@ protected:
 
     juce::RangedAudioParameter& parameter(const juce::String& id)
     {
-        return *processor->valueTreeState.getParameter(id);
+        return *processor->findParameter(id);
     }
 
     QBK::Knob& knob(const juce::String& id)
     {
-        for (auto* k : editor->knobs)
+        for (auto* k : editor->knobs())
             if (k->getComponentID() == id)
                 return *k;
         throw std::runtime_error("no knob for " + id.toStdString());
+    }
+
+    // A part of the editor's frame by its component ID (QBK::EditorParts, QBK::About).
+    template <typename Part = juce::Component> Part& part(const char* id)
+    {
+        return TestEditor::part<Part>(*editor, id);
     }
 
     // A click as the framework delivers it: posted, then handled on the message loop.

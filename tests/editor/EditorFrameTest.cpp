@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "EmbeddedResources.h"
+#include "TarvelPictures.h"
 
 namespace
 {
@@ -10,8 +11,8 @@ class EditorFrame : public EditorTest::EditorFixture
 
 TEST_F(EditorFrame, HasTheFixedSizeOfThePicture)
 {
-    EXPECT_EQ(editor->editorWidth, 1280);
-    EXPECT_EQ(editor->editorHeight, 269);
+    EXPECT_EQ(editor->getWidth(), 1280);
+    EXPECT_EQ(editor->getHeight(), 269);
     EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 1280, 269));
 
     // A host asking for another size gets the fixed size back.
@@ -28,14 +29,16 @@ TEST_F(EditorFrame, LaysOutEveryChild)
         juce::Rectangle<int> bounds;
     };
     const Placement frame[] = {
-        {"picture", &editor->backgroundImage, {0, 0, 1280, 240}},
-        {"banner", &editor->bannerButton, {2, 242, 171, 27}},
-        {"preset selector", &editor->presetManager, {780, 241, 120, 20}},
-        {"menu button", &editor->menuButton, {1234, 241, 23, 27}},
-        {"About overlay", &editor->aboutOverlay, {0, 0, 1280, 240}},
-        {"About hotspot", &editor->aboutButton, {13, 67, 113, 113}},
-        {"in/out switch", editor->toggles[0], {126, 82, 80, 80}},
-        {"power switch", editor->powerToggle.get(), {1078, 19, 80, 80}},
+        {"picture", &part(QBK::EditorParts::picture), {0, 0, 1280, 240}},
+        {"banner", &part<juce::Button>(QBK::EditorParts::banner), {2, 242, 171, 27}},
+        {"preset selector",
+         &part<QBK::PresetManager>(QBK::EditorParts::presetSelector),
+         {780, 241, 120, 20}},
+        {"menu button", &part<juce::Button>(QBK::EditorParts::menuButton), {1234, 241, 23, 27}},
+        {"About overlay", &part<QBK::About>(QBK::EditorParts::aboutPage), {0, 0, 1280, 240}},
+        {"About hotspot", &part<juce::Button>(QBK::EditorParts::aboutHotspot), {13, 67, 113, 113}},
+        {"in/out switch", editor->toggles()[0], {126, 82, 80, 80}},
+        {"power switch", &editor->powerSwitch(), {1078, 19, 80, 80}},
     };
     for (const auto& p : frame)
     {
@@ -44,7 +47,8 @@ TEST_F(EditorFrame, LaysOutEveryChild)
         EXPECT_TRUE(p.component->isVisible());
         EXPECT_EQ(p.component->getBounds(), p.bounds);
     }
-    EXPECT_EQ(editor->presetManager.presetBox.getBounds(), juce::Rectangle<int>(0, 0, 120, 20));
+    EXPECT_EQ(part<juce::ComboBox>(QBK::PresetManager::boxID).getBounds(),
+              juce::Rectangle<int>(0, 0, 120, 20));
 
     const std::pair<const char*, juce::Rectangle<int>> knobs[] = {
         {"LowFreq", {217, 65, 110, 110}}, {"LowBoost", {359, 61, 110, 110}},
@@ -52,14 +56,14 @@ TEST_F(EditorFrame, LaysOutEveryChild)
         {"HiFreq", {800, 65, 110, 110}},  {"HiBoost", {951, 61, 110, 110}},
         {"Pow", {1067, 98, 100, 100}},
     };
-    ASSERT_EQ(editor->knobs.size(), 7);
+    ASSERT_EQ(editor->knobs().size(), 7);
     for (auto i = 0; i < 7; ++i)
     {
         SCOPED_TRACE(knobs[i].first);
-        EXPECT_EQ(editor->knobs[i]->getComponentID(), knobs[i].first);
-        EXPECT_EQ(editor->knobs[i]->getBounds(), knobs[i].second);
+        EXPECT_EQ(editor->knobs()[i]->getComponentID(), knobs[i].first);
+        EXPECT_EQ(editor->knobs()[i]->getBounds(), knobs[i].second);
     }
-    EXPECT_EQ(editor->powerKnob, editor->knobs[6]);
+    EXPECT_EQ(&editor->outputKnob(), editor->knobs()[6]);
 }
 
 TEST_F(EditorFrame, KnobsShowTheFramesOfTheirParameters)
@@ -86,51 +90,54 @@ TEST_F(EditorFrame, AnswersTheHostIndexOfTheParameterUnderAControl)
         EXPECT_EQ(editor->getControlParameterIndex(*control), index);
     }
 
-    for (juce::Component* other : {static_cast<juce::Component*>(editor->powerToggle.get()),
-                                   static_cast<juce::Component*>(&editor->menuButton),
-                                   static_cast<juce::Component*>(&editor->bannerButton),
-                                   static_cast<juce::Component*>(&editor->aboutButton),
-                                   static_cast<juce::Component*>(&editor->backgroundImage)})
+    for (juce::Component* other :
+         {static_cast<juce::Component*>(&editor->powerSwitch()),
+          static_cast<juce::Component*>(&part<juce::Button>(QBK::EditorParts::menuButton)),
+          static_cast<juce::Component*>(&part<juce::Button>(QBK::EditorParts::banner)),
+          static_cast<juce::Component*>(&part<juce::Button>(QBK::EditorParts::aboutHotspot)),
+          static_cast<juce::Component*>(&part(QBK::EditorParts::picture))})
         EXPECT_EQ(editor->getControlParameterIndex(*other), -1);
 }
 
 TEST_F(EditorFrame, KnobBoundToAMissingParameterMovesFreely)
 {
-    processor->paramIDs[40] = "NotAParameter";
-    auto* stray = new QBK::Knob("Knob_png", 101, {50, 50, 40, 40});
+    ASSERT_EQ(processor->parameterAt(40), nullptr);
+    auto* stray = new QBK::Knob(QBK::TarvelPictures::named("Knob_png"), 101, {50, 50, 40, 40});
     editor->addKnob(stray, 40);
     stray->setValue(0.3);
+    EXPECT_DOUBLE_EQ(stray->getValue(), 0.3);
     EXPECT_EQ(editor->getControlParameterIndex(*stray), -1);
-    EXPECT_EQ(editor->sliderAttachments.size(), editor->knobs.size());
+    EXPECT_EQ(editor->knobs().getLast(), stray);
 }
 
 TEST_F(EditorFrame, AboutOverlayStartsHiddenAndTogglesWithClicks)
 {
     auto frontmost = [this]
     { return editor->getChildComponent(editor->getNumChildComponents() - 1); };
-    EXPECT_EQ(editor->getIndexOfChildComponent(&editor->aboutOverlay), 0);
+    EXPECT_EQ(editor->getIndexOfChildComponent(&part<QBK::About>(QBK::EditorParts::aboutPage)), 0);
 
-    click(editor->aboutButton);
-    EXPECT_EQ(frontmost(), &editor->aboutOverlay);
+    click(part<juce::Button>(QBK::EditorParts::aboutHotspot));
+    EXPECT_EQ(frontmost(), &part<QBK::About>(QBK::EditorParts::aboutPage));
 
     const auto where = juce::Point<float>(400.0f, 100.0f);
     const juce::MouseEvent release(
         juce::Desktop::getInstance().getMainMouseSource(), where, juce::ModifierKeys(), 0.0f, 0.0f,
-        0.0f, 0.0f, 0.0f, &editor->aboutOverlay.aboutBackground, &editor->aboutOverlay,
-        juce::Time::getCurrentTime(), where, juce::Time::getCurrentTime(), 1, false);
-    editor->aboutOverlay.mouseUp(release);
-    EXPECT_EQ(editor->getIndexOfChildComponent(&editor->aboutOverlay), 0);
+        0.0f, 0.0f, 0.0f, &part(QBK::About::pictureID),
+        &part<QBK::About>(QBK::EditorParts::aboutPage), juce::Time::getCurrentTime(), where,
+        juce::Time::getCurrentTime(), 1, false);
+    part<QBK::About>(QBK::EditorParts::aboutPage).mouseUp(release);
+    EXPECT_EQ(editor->getIndexOfChildComponent(&part<QBK::About>(QBK::EditorParts::aboutPage)), 0);
 
     // A new editor always starts with the overlay hidden.
-    click(editor->aboutButton);
+    click(part<juce::Button>(QBK::EditorParts::aboutHotspot));
     openEditor();
-    EXPECT_EQ(editor->getIndexOfChildComponent(&editor->aboutOverlay), 0);
+    EXPECT_EQ(editor->getIndexOfChildComponent(&part<QBK::About>(QBK::EditorParts::aboutPage)), 0);
 }
 
 TEST_F(EditorFrame, VersionLabelIsSizedForTheTextAtSixteenPoints)
 {
-    auto& label = editor->aboutOverlay.versionLabel;
-    EXPECT_EQ(label.getText(), "VERSION 3.0.0 BUILD 336");
+    auto& label = part<juce::Label>(QBK::About::versionID);
+    EXPECT_EQ(label.getText(), "VERSION " TARVEL_VERSION " BUILD " TARVEL_BUILD_NUMBER);
     EXPECT_FLOAT_EQ(label.getFont().getHeight(), 14.0f);
     EXPECT_EQ(label.getFont().getTypefaceName(), "Source Sans Pro");
 
@@ -145,21 +152,21 @@ TEST_F(EditorFrame, VersionLabelIsSizedForTheTextAtSixteenPoints)
 
 TEST_F(EditorFrame, VersionLabelSitsInsideTheAboutPicture)
 {
-    const auto& label = editor->aboutOverlay.versionLabel;
+    const auto& label = part<juce::Label>(QBK::About::versionID);
     EXPECT_EQ(label.getY(), 15);
-    EXPECT_LE(label.getRight(), editor->aboutOverlay.getWidth());
+    EXPECT_LE(label.getRight(), part<QBK::About>(QBK::EditorParts::aboutPage).getWidth());
 }
 
 TEST_F(EditorFrame, PresetSelectorListsTheFactoryPresets)
 {
-    auto& box = editor->presetManager.presetBox;
-    ASSERT_EQ(box.getNumItems(), processor->numPresets);
+    auto& box = part<juce::ComboBox>(QBK::PresetManager::boxID);
+    ASSERT_EQ(box.getNumItems(), processor->factoryPresetCount());
     EXPECT_EQ(box.getText(), "");
     EXPECT_EQ(box.getTextWhenNothingSelected(), "No preset Selected");
-    for (auto i = 0; i < processor->numPresets; ++i)
+    for (auto i = 0; i < processor->factoryPresetCount(); ++i)
     {
-        EXPECT_EQ(box.getItemId(i), processor->presets[i].index + 1);
-        EXPECT_EQ(box.getItemText(i), processor->presets[i].name);
+        EXPECT_EQ(box.getItemId(i), processor->factoryPreset(i).index + 1);
+        EXPECT_EQ(box.getItemText(i), processor->factoryPreset(i).name);
     }
 }
 
@@ -167,11 +174,11 @@ TEST_F(EditorFrame, PresetPickAppliesBeforeAnyAudio)
 {
     // A fresh processor holds back the host's first program change; the user's first pick in
     // the editor applies all the same, and the hold stays for the host.
-    ASSERT_TRUE(processor->ignoreProgramChange.load());
-    auto& box = editor->presetManager.presetBox;
+    ASSERT_TRUE(processor->holdsProgramChange());
+    auto& box = part<juce::ComboBox>(QBK::PresetManager::boxID);
     box.setSelectedItemIndex(2, juce::sendNotificationSync);
     EXPECT_EQ(processor->getCurrentProgram(), 2);
-    EXPECT_FLOAT_EQ(parameter("LowBoost").getValue(), processor->presets[2].values[3]);
+    EXPECT_FLOAT_EQ(parameter("LowBoost").getValue(), processor->factoryPreset(2).values[3]);
 
     processor->setCurrentProgram(4);
     EXPECT_EQ(processor->getCurrentProgram(), 2) << "the host's first call is still held back";

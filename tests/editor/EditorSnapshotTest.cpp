@@ -49,7 +49,7 @@ TEST_F(EditorSnapshot, AboutOverlayCoversThePictureOnlyWhenShown)
 {
     const auto picture = juce::Rectangle<int>(0, 0, 1280, 240);
     const auto hidden = snapshot(1.0f).getClippedImage(picture);
-    click(editor->aboutButton);
+    click(part<juce::Button>(QBK::EditorParts::aboutHotspot));
     const auto shown = snapshot(1.0f);
     keep(shown, "editor-about.png");
     EXPECT_GT(EditorTest::countDifferentPixels(hidden, shown.getClippedImage(picture)),

@@ -46,11 +46,11 @@ protected:
 
     std::vector<juce::Component*> panelInOrder() const
     {
-        std::vector<juce::Component*> panel{editor->toggles[0]};
+        std::vector<juce::Component*> panel{editor->toggles()[0]};
         for (int k = 0; k < 6; ++k)
-            panel.push_back(editor->knobs[k]);
-        panel.push_back(editor->powerToggle.get());
-        panel.push_back(editor->powerKnob);
+            panel.push_back(editor->knobs()[k]);
+        panel.push_back(&editor->powerSwitch());
+        panel.push_back(&editor->outputKnob());
         return panel;
     }
 };
@@ -58,8 +58,8 @@ protected:
 TEST_F(Keyboard, TabGoesThroughThePanelLeftToRightThenTheBottomBar)
 {
     auto expected = panelInOrder();
-    expected.push_back(&editor->presetManager.presetBox);
-    expected.push_back(&editor->menuButton);
+    expected.push_back(&part<juce::ComboBox>(QBK::PresetManager::boxID));
+    expected.push_back(&part<juce::Button>(QBK::EditorParts::menuButton));
 
     const auto traverser = editor->createKeyboardFocusTraverser();
     ASSERT_NE(traverser, nullptr);
@@ -97,8 +97,8 @@ TEST_F(Keyboard, EveryControlHasATitleAndAValueText)
     // A screen reader can set a knob by its text, as one change.
     accessibility(knob("HiBoost"))->getValueInterface()->setValueAsString("7");
     EXPECT_FLOAT_EQ(parameter("HiBoost").getValue(), 0.7f);
-    EXPECT_EQ(editor->presetManager.presetBox.getTitle(), "Preset");
-    EXPECT_EQ(editor->menuButton.getTitle(), "Settings");
+    EXPECT_EQ(part<juce::ComboBox>(QBK::PresetManager::boxID).getTitle(), "Preset");
+    EXPECT_EQ(part<juce::Button>(QBK::EditorParts::menuButton).getTitle(), "Settings");
 }
 
 TEST_F(Keyboard, ArrowsStepTheAmountKnobsAndShiftStepsFinely)
@@ -172,7 +172,7 @@ TEST_F(Keyboard, EachKeyIsOneGesture)
 
 TEST_F(Keyboard, SpaceAndReturnFlipTheSwitches)
 {
-    auto& eqIn = *editor->toggles[0];
+    auto& eqIn = *editor->toggles()[0];
     EXPECT_TRUE(press(eqIn, KeyPress::spaceKey));
     settle();
     EXPECT_EQ(parameter("EQIn").getValue(), 0.0f);
@@ -184,7 +184,7 @@ TEST_F(Keyboard, SpaceAndReturnFlipTheSwitches)
     EXPECT_TRUE(isChecked(eqIn));
 
     // The power switch silences the output and gives the level back.
-    auto& power = *editor->powerToggle;
+    auto& power = editor->powerSwitch();
     EXPECT_TRUE(isChecked(power));
     EXPECT_TRUE(press(power, KeyPress::spaceKey));
     settle();
@@ -209,11 +209,11 @@ TEST_F(Keyboard, FocusMarkShowsOnlyForTheKeyboard)
     const auto plain = paintKnob();
 
     lowBoost.focusGained(juce::Component::focusChangedByMouseClick);
-    EXPECT_FALSE(lowBoost.focusMark.isShown());
+    EXPECT_FALSE(lowBoost.showsFocusMark());
     EXPECT_EQ(EditorTest::countDifferentPixels(plain, paintKnob()), 0);
 
     lowBoost.focusGained(juce::Component::focusChangedByTabKey);
-    ASSERT_TRUE(lowBoost.focusMark.isShown());
+    ASSERT_TRUE(lowBoost.showsFocusMark());
     const auto marked = paintKnob();
     // A ring round the knob: its top and its sides change, the middle does not.
     EXPECT_GT(EditorTest::countDifferentPixels(plain, marked), 300);
@@ -231,7 +231,7 @@ TEST_F(Keyboard, FocusMarkShowsOnlyForTheKeyboard)
     };
     keepFace("editor-focus-knob.png");
     lowBoost.focusLost(juce::Component::focusChangedByTabKey);
-    EXPECT_FALSE(lowBoost.focusMark.isShown());
+    EXPECT_FALSE(lowBoost.showsFocusMark());
 
     // A selector's mark hugs the knob, clear of the position legends at the area's edge.
     auto& midFreq = knob("MidFreq");
@@ -243,9 +243,9 @@ TEST_F(Keyboard, FocusMarkShowsOnlyForTheKeyboard)
     keepFace("editor-focus-selector.png");
     midFreq.focusLost(juce::Component::focusChangedByTabKey);
 
-    auto& eqIn = *editor->toggles[0];
+    auto& eqIn = *editor->toggles()[0];
     eqIn.focusGained(juce::Component::focusChangedByTabKey);
-    EXPECT_TRUE(eqIn.focusMark.isShown());
+    EXPECT_TRUE(eqIn.showsFocusMark());
     keepFace("editor-focus-switch.png");
 }
 

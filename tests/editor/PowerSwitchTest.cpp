@@ -25,8 +25,8 @@ class PowerSwitch : public EditorTest::EditorFixture
 protected:
     float level() { return parameter("Pow").getValue(); }
     void setLevel(float value) { parameter("Pow").setValueNotifyingHost(value); }
-    bool switchedOff() const { return editor->powerToggle->getToggleState(); }
-    void clickSwitch() { click(*editor->powerToggle); }
+    bool switchedOff() const { return editor->powerSwitch().getToggleState(); }
+    void clickSwitch() { click(editor->powerSwitch()); }
 };
 
 TEST_F(PowerSwitch, SwitchesOffAndRestoresTheLevel)
@@ -48,11 +48,11 @@ TEST_F(PowerSwitch, SwitchesOffAndRestoresTheLevel)
 TEST_F(PowerSwitch, KnobTurnedToZeroByHandRestoresHalfLevel)
 {
     setLevel(0.7f);
-    editor->powerKnob->setValue(0.0, juce::sendNotificationSync);
+    editor->outputKnob().setValue(0.0, juce::sendNotificationSync);
     EXPECT_EQ(level(), 0.0f);
     EXPECT_TRUE(switchedOff());
 
-    editor->powerKnob->onDragEnd();
+    editor->outputKnob().onDragEnd();
     clickSwitch();
     EXPECT_FLOAT_EQ(level(), 0.5f);
     EXPECT_FALSE(switchedOff());
@@ -62,10 +62,10 @@ TEST_F(PowerSwitch, KnobRaisedFromZeroKeepsTheRememberedLevel)
 {
     setLevel(0.8f);
     clickSwitch(); // remembers 0.8, level 0
-    editor->powerKnob->setValue(0.3, juce::sendNotificationSync);
-    editor->powerKnob->onDragEnd();
+    editor->outputKnob().setValue(0.3, juce::sendNotificationSync);
+    editor->outputKnob().onDragEnd();
     EXPECT_FALSE(switchedOff());
-    EXPECT_FLOAT_EQ(editor->lastPowerValue, 0.8f);
+    EXPECT_FLOAT_EQ(editor->levelToRestore(), 0.8f);
 }
 
 TEST_F(PowerSwitch, AutomationToZeroTurnsTheSwitchOnWithoutAGesture)
@@ -85,7 +85,7 @@ TEST_F(PowerSwitch, EditorOpenedWhileSilentShowsTheSwitchOn)
     setLevel(0.0f);
     openEditor();
     EXPECT_TRUE(switchedOff());
-    EXPECT_EQ(editor->toggles[0]->getToggleState(), true); // "EQIn" defaults to "On"
+    EXPECT_EQ(editor->toggles()[0]->getToggleState(), true); // "EQIn" defaults to "On"
 
     clickSwitch();
     EXPECT_FALSE(switchedOff());
@@ -95,7 +95,10 @@ TEST_F(PowerSwitch, EditorOpenedWhileSilentShowsTheSwitchOn)
 TEST_F(PowerSwitch, ClickThatChangesNothingSendsNothing)
 {
     setLevel(0.0f);
-    editor->lastPowerValue = 0.0f;
+    // The switch, shown off at level 0, silences: what it keeps to give back is 0.
+    editor->powerSwitch().setToggleState(false, juce::dontSendNotification);
+    clickSwitch();
+    ASSERT_EQ(editor->levelToRestore(), 0.0f);
     GestureCounter gestures(parameter("Pow"));
     clickSwitch(); // on -> off, restores 0, which "Pow" already has
     EXPECT_EQ(level(), 0.0f);
@@ -104,7 +107,7 @@ TEST_F(PowerSwitch, ClickThatChangesNothingSendsNothing)
 
 TEST_F(PowerSwitch, InOutSwitchFollowsAndSetsEQIn)
 {
-    auto& inOut = *editor->toggles[0];
+    auto& inOut = *editor->toggles()[0];
     parameter("EQIn").setValueNotifyingHost(0.0f);
     EXPECT_FALSE(inOut.getToggleState());
     click(inOut);

@@ -65,16 +65,13 @@ protected:
 
     Knob& knob(const char* id)
     {
-        for (auto* k : editor->knobs)
+        for (auto* k : editor->knobs())
             if (k->getComponentID() == id)
                 return *k;
         throw std::runtime_error(std::string("no knob for ") + id);
     }
 
-    juce::RangedAudioParameter& parameter(const char* id)
-    {
-        return *processor->valueTreeState.getParameter(id);
-    }
+    juce::RangedAudioParameter& parameter(const char* id) { return *processor->findParameter(id); }
 
     std::unique_ptr<TarvelProcessor> processor = TarvelLv2::createUiProcessor();
     FakeHost host;
@@ -111,11 +108,11 @@ TEST_F(PortBridgeTest, PortValuesMoveTheKnobsWithoutBeingWrittenBack)
 TEST_F(PortBridgeTest, EQSwitchAndPowerLampFollowTheirPorts)
 {
     sendPort(0, 0.0f);
-    EXPECT_FALSE(editor->toggles[0]->getToggleState());
+    EXPECT_FALSE(editor->toggles()[0]->getToggleState());
     sendPort(0, 1.0f);
-    EXPECT_TRUE(editor->toggles[0]->getToggleState());
+    EXPECT_TRUE(editor->toggles()[0]->getToggleState());
     sendPort(7, -10.0f); // the level's off position lights the power switch
-    EXPECT_TRUE(editor->powerToggle->getToggleState());
+    EXPECT_TRUE(editor->powerSwitch().getToggleState());
     EXPECT_TRUE(host.writes.empty());
 }
 
@@ -138,7 +135,7 @@ TEST_F(PortBridgeTest, MovingAControlWritesItsPortAsAPlainValue)
     knob("HiBoost").setValue(0.75, juce::sendNotificationSync);
     knob("MidFreq").setValue(8.0, juce::sendNotificationSync);
     knob("Pow").setValue(0.75, juce::sendNotificationSync);
-    editor->toggles[0]->setToggleState(false, juce::sendNotificationSync);
+    editor->toggles()[0]->setToggleState(false, juce::sendNotificationSync);
     ASSERT_EQ(host.writes.size(), 4u);
     EXPECT_EQ(host.writes[0].port, 6u);
     EXPECT_FLOAT_EQ(host.writes[0].value, 7.5f);
@@ -175,8 +172,8 @@ TEST_F(PortBridgeTest, ADragIsOneTouchAndIgnoresLateEchoesOfItself)
 TEST_F(PortBridgeTest, PowerSwitchWritesTheOffLevelInsideOneTouch)
 {
     sendPort(7, 4.0f);
-    editor->powerToggle->setToggleState(true, juce::dontSendNotification);
-    editor->powerToggle->onClick();
+    editor->powerSwitch().setToggleState(true, juce::dontSendNotification);
+    editor->powerSwitch().onClick();
     ASSERT_EQ(host.writes.size(), 1u);
     EXPECT_EQ(host.writes[0].port, 7u);
     EXPECT_FLOAT_EQ(host.writes[0].value, -10.0f);

@@ -28,8 +28,8 @@ TEST(Parameters, HostOrderNamesRangesAndDefaults)
     const char* productOrder[] = {"Pow",     "EQIn",   "LowFreq", "LowBoost",
                                   "MidFreq", "MidCut", "HiFreq",  "HiBoost"};
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(processor->paramIDs[i], productOrder[i]);
-    EXPECT_EQ(processor->numParameters, 8);
+        EXPECT_EQ(processor->parameterAt(i)->getParameterID(), productOrder[i]);
+    EXPECT_EQ(processor->parameterCount(), 8);
     EXPECT_EQ(parameter(*processor, "MidFreq").getNumSteps(), 11);
 }
 

@@ -58,30 +58,31 @@ TEST(Processor, PreparationFlags)
     RecordingDsp* recorder = nullptr;
     auto processor = createRecording(recorder);
 
-    processor->ignoreProgramChange = false;
+    processor->setCurrentProgram(0); // a host's first program change, held back, lifts the hold
+    ASSERT_FALSE(processor->holdsProgramChange());
     processor->prepareToPlay(44100.0, 512);
-    EXPECT_TRUE(processor->ignoreProgramChange);
-    EXPECT_FALSE(processor->forceParameterUpdate);
-    EXPECT_EQ(processor->sampleRate.load(), 44100.0);
-    EXPECT_EQ(processor->blockSize.load(), 512);
-    EXPECT_EQ(processor->numInputChannels.load(), 2);
+    EXPECT_TRUE(processor->holdsProgramChange());
+    EXPECT_FALSE(processor->resendsAllParameters());
+    EXPECT_EQ(processor->preparedSettings().sampleRate, 44100.0);
+    EXPECT_EQ(processor->preparedSettings().blockSize, 512);
+    EXPECT_EQ(processor->preparedSettings().numInputChannels, 2);
     processOneBlock(*processor);
     EXPECT_TRUE(recorder->changes.empty()) << "a fresh instance forwards nothing";
-    EXPECT_FALSE(processor->ignoreProgramChange);
+    EXPECT_FALSE(processor->holdsProgramChange());
 
     processor->releaseResources();
     processor->prepareToPlay(44100.0, 512);
-    EXPECT_FALSE(processor->forceParameterUpdate) << "same settings force nothing";
-    EXPECT_FALSE(processor->ignoreProgramChange);
+    EXPECT_FALSE(processor->resendsAllParameters()) << "same settings force nothing";
+    EXPECT_FALSE(processor->holdsProgramChange());
 
     processor->prepareToPlay(48000.0, 512);
-    EXPECT_TRUE(processor->forceParameterUpdate);
+    EXPECT_TRUE(processor->resendsAllParameters());
     processOneBlock(*processor);
     EXPECT_EQ(recorder->changes.size(), 8u) << "every parameter is resent after a rate change";
-    EXPECT_FALSE(processor->forceParameterUpdate);
+    EXPECT_FALSE(processor->resendsAllParameters());
 
     processor->prepareToPlay(48000.0, 256);
-    EXPECT_TRUE(processor->forceParameterUpdate) << "block size change";
+    EXPECT_TRUE(processor->resendsAllParameters()) << "block size change";
 }
 
 TEST(Processor, BypassRunsTheEngineDelayOrPassesInputWithoutLatency)
@@ -93,7 +94,7 @@ TEST(Processor, BypassRunsTheEngineDelayOrPassesInputWithoutLatency)
     juce::MidiBuffer midi;
     processor->processBlockBypassed(buffer, midi);
     EXPECT_EQ(recorder->bypassedBlocks, 1);
-    EXPECT_TRUE(processor->ignoreProgramChange) << "bypassed blocks change no flag";
+    EXPECT_TRUE(processor->holdsProgramChange()) << "bypassed blocks change no flag";
 
     // Without latency there is nothing to keep in time: the input passes untouched.
     RecordingDsp* noLatency = nullptr;

@@ -14,8 +14,8 @@ TEST(Programs, NamesAndClamping)
     for (int i = 0; i < 9; ++i)
     {
         EXPECT_EQ(processor->getProgramName(i), names[i]);
-        EXPECT_EQ(processor->presets[i].index, i);
-        EXPECT_EQ(processor->presets[i].numValues, 8);
+        EXPECT_EQ(processor->factoryPreset(i).index, i);
+        EXPECT_EQ(processor->factoryPreset(i).numValues, 8);
     }
     EXPECT_EQ(processor->getProgramName(-3), "Default");
     EXPECT_EQ(processor->getProgramName(100), "BrokenTweeter");
@@ -30,7 +30,7 @@ TEST(Programs, FirstSelectionIsIgnoredThenPresetsApply)
     processor->setCurrentProgram(4);
     EXPECT_EQ(processor->getCurrentProgram(), 0);
     EXPECT_EQ(parameter(*processor, "LowFreq").getCurrentValueAsText(), "500 CPS");
-    EXPECT_FALSE(processor->ignoreProgramChange);
+    EXPECT_FALSE(processor->holdsProgramChange());
 
     processor->setCurrentProgram(4);
     EXPECT_EQ(processor->getCurrentProgram(), 4);

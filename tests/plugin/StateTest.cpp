@@ -174,9 +174,7 @@ TEST(State, RejectedOrHostileChunksChangeNothingAndKeepRanges)
             EXPECT_TRUE(raw >= ranged->getNormalisableRange().start &&
                         raw <= ranged->getNormalisableRange().end)
                 << c.what << " " << ranged->getParameterID();
-            EXPECT_TRUE(std::isfinite(
-                processor->valueTreeState.getRawParameterValue(ranged->getParameterID())->load()))
-                << c.what;
+            EXPECT_TRUE(std::isfinite(processor->stateValue(ranged->getParameterID()))) << c.what;
         }
         juce::MemoryBlock resaved;
         processor->getStateInformation(resaved);

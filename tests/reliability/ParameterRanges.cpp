@@ -38,18 +38,19 @@ std::string parameterRangeProblem(juce::AudioProcessor& processor)
             return describe(id, "value", denormalised);
     }
 
-    // The values the engine is fed from, which the framework keeps apart from the parameters.
+    // The values the state chunk keeps, which the framework keeps apart from the parameters.
     if (auto* base = dynamic_cast<QBK::BaseProcessor*>(&processor))
-        for (int i = 0; i < base->numParameters; ++i)
+        for (int i = 0; i < base->parameterCount(); ++i)
         {
-            auto* parameter = base->valueTreeState.getParameter(base->paramIDs[i]);
+            auto* parameter = base->parameterAt(i);
+            const auto& id = parameter->getParameterID();
             const auto& range = parameter->getNormalisableRange();
-            const double raw = base->rawValues[i]->load();
+            const double raw = base->stateValue(id);
             if (!inside(raw, range.start, range.end))
-                return describe(base->paramIDs[i], "raw value", raw);
+                return describe(id, "raw value", raw);
             if (dynamic_cast<juce::AudioParameterChoice*>(parameter) != nullptr &&
                 raw != std::round(raw))
-                return describe(base->paramIDs[i], "choice index", raw);
+                return describe(id, "choice index", raw);
         }
     return {};
 }

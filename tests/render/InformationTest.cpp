@@ -40,7 +40,8 @@ TEST(RenderInformation, helpAndVersion)
     EXPECT_NE(help.output.find("Usage: tarvel-render"), std::string::npos);
     const auto version = runRenderer({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_NE(version.output.find("tarvel-render 3.0.0"), std::string::npos) << version.output;
+    EXPECT_NE(version.output.find("tarvel-render " TARVEL_VERSION), std::string::npos)
+        << version.output;
 }
 
 } // namespace

@@ -16,16 +16,15 @@ using Settings = std::function<void(QBK::TarvelProcessor&)>;
 inline void setText(QBK::TarvelProcessor& processor, const juce::String& id,
                     const juce::String& text)
 {
-    auto* parameter = processor.valueTreeState.getParameter(id);
+    auto* parameter = processor.findParameter(id);
     parameter->setValueNotifyingHost(parameter->getValueForText(text));
 }
 
 inline void setPreset(QBK::TarvelProcessor& processor, int index)
 {
-    const auto& preset = processor.presets[index];
+    const auto& preset = processor.factoryPreset(index);
     for (int i = 0; i < preset.numValues; ++i)
-        processor.valueTreeState.getParameter(processor.paramIDs[i])
-            ->setValueNotifyingHost(preset.values[i]);
+        processor.parameterAt(i)->setValueNotifyingHost(preset.values[i]);
 }
 
 template <typename Sample>

@@ -1,6 +1,5 @@
 #include "PluginInfo.h"
 #include "SettingsFixture.h"
-#include "WebAddresses.h"
 
 namespace
 {
@@ -51,11 +50,11 @@ juce::String describe(const juce::PopupMenu& menu)
 
 TEST_F(SettingsMenu, TreeHasEveryItemWithItsIdentifierTextAndTick)
 {
-    editor->menu.setKnobMode(Menu::KnobCircular);
-    editor->menu.setKnobSensitivity(Menu::SensitivityLow);
-    editor->menu.setUiSize(Menu::SizeXL);
+    editor->settingsMenu().setKnobMode(Menu::KnobCircular);
+    editor->settingsMenu().setKnobSensitivity(Menu::SensitivityLow);
+    editor->settingsMenu().setUiSize(Menu::SizeXL);
 
-    EXPECT_EQ(describe(editor->menu.buildPopupMenu()), juce::String(R"(> Knob Mode
+    EXPECT_EQ(describe(editor->settingsMenu().buildPopupMenu()), juce::String(R"(> Knob Mode
     [1] Linear
     [2] Circular *
 > Knob Sensitivity
@@ -80,49 +79,52 @@ TEST_F(SettingsMenu, TreeHasEveryItemWithItsIdentifierTextAndTick)
 
 TEST_F(SettingsMenu, FreshEditorTicksTheDefaults)
 {
-    EXPECT_EQ(SettingsTest::tickedItems(editor->menu.buildPopupMenu()),
+    EXPECT_EQ(SettingsTest::tickedItems(editor->settingsMenu().buildPopupMenu()),
               (std::vector<int>{Menu::KnobLinear, Menu::SensitivityNormal, Menu::SizeM}));
 }
 
 TEST_F(SettingsMenu, CheckForUpdatesOpensTheReleasesPage)
 {
     pick(Menu::CheckForUpdates);
-    EXPECT_EQ(desktop.webPages, std::vector<juce::String>{QBK::WebAddresses::releases});
+    EXPECT_EQ(desktop.webPages,
+              std::vector<juce::String>{"https://quenbrook.example/tarvel/releases"});
     EXPECT_FALSE(home.quenbrookFolder().exists());
 }
 
 TEST_F(SettingsMenu, BannerOpensTheMakersSiteThroughTheDesktopActions)
 {
     // Through the menu's actions, so an editor inside a host opens it without forking the host.
-    editor->bannerButton.onClick();
-    EXPECT_EQ(desktop.webPages, std::vector<juce::String>{QBK::WebAddresses::makerWebSite});
+    part<juce::Button>(QBK::EditorParts::banner).onClick();
+    EXPECT_EQ(desktop.webPages, std::vector<juce::String>{"https://quenbrook.example"});
 }
 
 TEST_F(SettingsMenu, OpenManualPrefersTheInstalledCopy)
 {
     // The installed copy lives under the system's applications folder, which no test should
     // write into; the dispatch looks there and, finding nothing, goes online.
-    ASSERT_FALSE(Menu::localManualFile().exists());
-    EXPECT_EQ(Menu::localManualFile().getFullPathName(),
+    const auto localManual = Menu::localManualFile(processor->identity());
+    ASSERT_FALSE(localManual.exists());
+    EXPECT_EQ(localManual.getFullPathName(),
               juce::File::getSpecialLocation(juce::File::globalApplicationsDirectory)
                   .getChildFile("Quenbrook/Manuals/Tarvel.pdf")
                   .getFullPathName());
     pick(Menu::OpenManual);
-    EXPECT_EQ(desktop.webPages, std::vector<juce::String>{QBK::WebAddresses::onlineManual});
+    EXPECT_EQ(desktop.webPages,
+              std::vector<juce::String>{"https://quenbrook.example/tarvel/manual"});
     EXPECT_TRUE(desktop.openedFiles.empty());
 
     const auto installed = home.folder.getChildFile("Tarvel.pdf");
     installed.replaceWithText("%PDF-1.4");
-    editor->menu.openManual(installed);
+    editor->settingsMenu().openManual(installed);
     EXPECT_EQ(desktop.openedFiles, std::vector<juce::File>{installed});
     EXPECT_EQ(desktop.webPages.size(), 1u);
 }
 
 TEST_F(SettingsMenu, AboutBringsTheOverlayToTheFront)
 {
-    ASSERT_EQ(editor->getIndexOfChildComponent(&editor->aboutOverlay), 0);
+    ASSERT_EQ(editor->getIndexOfChildComponent(&part<QBK::About>(QBK::EditorParts::aboutPage)), 0);
     pick(Menu::ShowAbout);
-    EXPECT_EQ(editor->getIndexOfChildComponent(&editor->aboutOverlay),
+    EXPECT_EQ(editor->getIndexOfChildComponent(&part<QBK::About>(QBK::EditorParts::aboutPage)),
               editor->getNumChildComponents() - 1);
 }
 

@@ -13,10 +13,13 @@ juce::String systemLine()
            juce::SystemStats::getCpuModel() + " " + juce::SystemStats::getCpuVendor() + ")";
 }
 
+constexpr const char* identityLines =
+    "Plugin: Tarvel\nVersion: " TARVEL_VERSION " BUILD " TARVEL_BUILD_NUMBER "\n";
+
 juce::String expectedText(const char* format, const char* figures)
 {
-    return juce::String("Plugin: Tarvel\nVersion: 3.0.0 BUILD 336\nFormat: ") + format + "\n\n" +
-           systemLine() + "\n\nHost: Unknown\n\n" + figures;
+    return juce::String(identityLines) + "Format: " + format + "\n\n" + systemLine() +
+           "\n\nHost: Unknown\n\n" + figures;
 }
 
 TEST(PluginInfo, ShowsZerosBeforeTheFirstPreparation)
@@ -68,9 +71,7 @@ TEST(PluginInfo, NamesTheFormatTheWrapperReports)
         const auto processor = QBK::TarvelProcessor::create();
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
         EXPECT_TRUE(QBK::composePluginInfo(*processor)
-                        .startsWith(juce::String("Plugin: Tarvel\nVersion: 3.0.0 BUILD 336\n"
-                                                 "Format: ") +
-                                    name + "\n\nOS: "));
+                        .startsWith(juce::String(identityLines) + "Format: " + name + "\n\nOS: "));
     }
 }
 

@@ -32,7 +32,7 @@ protected:
 
     QBK::Knob& knob(const juce::String& id)
     {
-        for (auto* k : editor->knobs)
+        for (auto* k : editor->knobs())
             if (k->getComponentID() == id)
                 return *k;
         throw std::runtime_error("no knob " + id.toStdString());
@@ -59,7 +59,7 @@ TEST_F(PresetExport, ListsWhatTheControlsShow)
     knob("MidFreq").setValue(7.0, juce::sendNotificationSync);
     knob("HiBoost").setValue(1.0, juce::sendNotificationSync);
     knob("Pow").setValue(0.0, juce::sendNotificationSync);
-    editor->toggles[0]->setToggleState(false, juce::sendNotificationSync);
+    editor->toggles()[0]->setToggleState(false, juce::sendNotificationSync);
 
     EXPECT_EQ(QBK::composePresetExport(*editor).toStdString(), "Preset for Tarvel\r\n"
                                                                "\r\n"
@@ -90,8 +90,8 @@ TEST_F(PresetExport, ManualExampleIsWhatTheExportWrites)
         const auto id = line.upToFirstOccurrenceOf(": ", false, false);
         const auto value = line.fromFirstOccurrenceOf(": ", false, false);
         if (id == "EQIn")
-            editor->toggles[0]->setToggleState(value.getIntValue() != 0,
-                                               juce::sendNotificationSync);
+            editor->toggles()[0]->setToggleState(value.getIntValue() != 0,
+                                                 juce::sendNotificationSync);
         else if (value.isNotEmpty())
             knob(id).setValue(value.getDoubleValue(), juce::sendNotificationSync);
     }
@@ -103,7 +103,7 @@ TEST_F(PresetExport, ManualExampleIsWhatTheExportWrites)
 
 TEST_F(PresetExport, SwitchWithoutAChoiceParameterHasNoChoiceText)
 {
-    editor->toggles[0]->setComponentID("NotAParameter");
+    editor->toggles()[0]->setComponentID("NotAParameter");
     EXPECT_TRUE(QBK::composePresetExport(*editor).endsWith("\r\nNotAParameter: 1 \r\n"));
 }
 

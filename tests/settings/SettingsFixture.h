@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorParts.h"
 #include "Menu.h"
 #include "TarvelEditor.h"
 #include "TarvelProcessor.h"
@@ -158,11 +159,17 @@ protected:
     QBK::TarvelEditor& openEditor()
     {
         editor.reset(dynamic_cast<QBK::TarvelEditor*>(processor->createEditor()));
-        editor->menu.setDesktopActions(std::make_unique<RecordingDesktop>(desktop));
+        editor->settingsMenu().setDesktopActions(std::make_unique<RecordingDesktop>(desktop));
         return *editor;
     }
 
-    void pick(int itemID) { editor->menu.handleMenuResult(itemID); }
+    void pick(int itemID) { editor->settingsMenu().handleMenuResult(itemID); }
+
+    // A part of the editor's frame by its component ID (QBK::EditorParts, QBK::About).
+    template <typename Part = juce::Component> Part& part(const char* id)
+    {
+        return TestEditor::part<Part>(*editor, id);
+    }
 
     TemporaryHome home;
     DesktopLog desktop;

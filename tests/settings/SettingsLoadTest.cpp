@@ -104,14 +104,14 @@ TEST_F(SettingsLoad, EveryFileGivesItsPreferencesOrTheDefaults)
         auto& opened = openEditor();
 
         const auto expected = effectsOf(c);
-        for (auto* knob : opened.knobs)
+        for (auto* knob : opened.knobs())
         {
             SCOPED_TRACE(knob->getComponentID());
             EXPECT_EQ(knob->getSliderStyle(), expected.style);
             EXPECT_EQ(knob->getMouseDragSensitivity(), expected.dragDistance);
         }
         EXPECT_FLOAT_EQ(juce::Desktop::getInstance().getGlobalScaleFactor(), expected.scale);
-        EXPECT_EQ(SettingsTest::tickedItems(opened.menu.buildPopupMenu()),
+        EXPECT_EQ(SettingsTest::tickedItems(opened.settingsMenu().buildPopupMenu()),
                   (std::vector<int>{c.mode, c.sensitivity, c.size}));
 
         // Opening an editor reads and never writes.
@@ -160,9 +160,9 @@ TEST_F(SettingsLoad, SettingsStayEmptyUntilTheEditorLoadsThem)
     // A menu object alone (no factory) has read nothing and holds no preference.
     writeBytes(home.settingsFile(), R"({"knob_mode": "circular"})");
     QBK::TarvelEditor bare(*processor);
-    EXPECT_EQ(bare.menu.settings->getProperties().size(), 0);
-    EXPECT_EQ(bare.knobs[0]->getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
-    EXPECT_EQ(bare.menu.settingsPath, home.settingsFile().getFullPathName());
+    EXPECT_EQ(bare.settingsMenu().recordedSettings().size(), 0);
+    EXPECT_EQ(bare.knobs()[0]->getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+    EXPECT_EQ(bare.settingsMenu().settingsFile(), home.settingsFile().getFullPathName());
 }
 
 } // namespace

@@ -53,15 +53,15 @@ TEST_F(SettingsSave, EveryPreferencePickWritesTheWholeFileInItsFixedLayout)
     EXPECT_EQ(filesInSettingsFolder(), 1);
 
     // The picks took effect, and the next menu ticks them.
-    EXPECT_EQ(editor->knobs[0]->getSliderStyle(), juce::Slider::Rotary);
+    EXPECT_EQ(editor->knobs()[0]->getSliderStyle(), juce::Slider::Rotary);
     EXPECT_FLOAT_EQ(juce::Desktop::getInstance().getGlobalScaleFactor(), 1.5f);
-    EXPECT_EQ(SettingsTest::tickedItems(editor->menu.buildPopupMenu()),
+    EXPECT_EQ(SettingsTest::tickedItems(editor->settingsMenu().buildPopupMenu()),
               (std::vector<int>{Menu::KnobCircular, Menu::SensitivityNormal, Menu::SizeXL}));
 
     // A new editor reads back what was saved.
     juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);
     openEditor();
-    EXPECT_EQ(editor->knobs[3]->getSliderStyle(), juce::Slider::Rotary);
+    EXPECT_EQ(editor->knobs()[3]->getSliderStyle(), juce::Slider::Rotary);
     EXPECT_FLOAT_EQ(juce::Desktop::getInstance().getGlobalScaleFactor(), 1.5f);
 }
 
@@ -97,7 +97,7 @@ TEST_F(SettingsSave, FailedSaveKeepsThePreviousFile)
     EXPECT_EQ(readBytes(home.settingsFile()), previous);
     EXPECT_EQ(filesInSettingsFolder(), 1); // no temporary file left behind
     // The choice still holds in the running editor, and the next save goes through.
-    EXPECT_EQ(editor->knobs[0]->getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+    EXPECT_EQ(editor->knobs()[0]->getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
     pick(Menu::SizeM);
     EXPECT_EQ(readBytes(home.settingsFile()), fileText("linear", "low", "m"));
 }
@@ -108,7 +108,7 @@ TEST_F(SettingsSave, SettingsFileThatIsADirectoryStaysAndNothingBreaks)
     openEditor();
     pick(Menu::KnobCircular);
     EXPECT_TRUE(home.settingsFile().isDirectory());
-    EXPECT_EQ(editor->knobs[0]->getSliderStyle(), juce::Slider::Rotary);
+    EXPECT_EQ(editor->knobs()[0]->getSliderStyle(), juce::Slider::Rotary);
 }
 
 TEST_F(SettingsSave, DismissedAndUnknownPicksChangeAndWriteNothing)
@@ -119,7 +119,7 @@ TEST_F(SettingsSave, DismissedAndUnknownPicksChangeAndWriteNothing)
         SCOPED_TRACE(itemID);
         pick(itemID);
         EXPECT_FALSE(home.quenbrookFolder().exists());
-        EXPECT_EQ(SettingsTest::tickedItems(editor->menu.buildPopupMenu()),
+        EXPECT_EQ(SettingsTest::tickedItems(editor->settingsMenu().buildPopupMenu()),
                   (std::vector<int>{Menu::KnobLinear, Menu::SensitivityNormal, Menu::SizeM}));
         EXPECT_TRUE(desktop.webPages.empty() && desktop.messages.empty() &&
                     desktop.saveDialogs.empty() && desktop.openedFiles.empty());
@@ -129,7 +129,7 @@ TEST_F(SettingsSave, DismissedAndUnknownPicksChangeAndWriteNothing)
 TEST_F(SettingsSave, PickArrivingAfterTheEditorClosedIsIgnored)
 {
     openEditor();
-    const auto deliverPick = editor->menu.makeResultHandler();
+    const auto deliverPick = editor->settingsMenu().makeResultHandler();
     editor.reset();
     deliverPick(Menu::SizeXXL);
     EXPECT_FLOAT_EQ(juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);
@@ -140,12 +140,12 @@ TEST_F(SettingsSave, SizeIsSharedByAllEditorsButEachMenuTicksItsOwn)
 {
     openEditor();
     auto second = std::unique_ptr<juce::AudioProcessorEditor>(processor->createEditor());
-    auto& secondMenu = dynamic_cast<QBK::BaseEditor&>(*second).menu;
+    auto& secondMenu = dynamic_cast<QBK::BaseEditor&>(*second).settingsMenu();
 
     secondMenu.handleMenuResult(Menu::SizeXXL);
     EXPECT_FLOAT_EQ(juce::Desktop::getInstance().getGlobalScaleFactor(), 2.0f);
     EXPECT_EQ(editor->getDesktopScaleFactor(), 2.0f);
-    EXPECT_EQ(SettingsTest::tickedItems(editor->menu.buildPopupMenu())[2], Menu::SizeM);
+    EXPECT_EQ(SettingsTest::tickedItems(editor->settingsMenu().buildPopupMenu())[2], Menu::SizeM);
     EXPECT_EQ(SettingsTest::tickedItems(secondMenu.buildPopupMenu())[2], Menu::SizeXXL);
 }
 

@@ -49,17 +49,15 @@ inline std::unique_ptr<QBK::TarvelProcessor> create()
 inline std::unique_ptr<QBK::TarvelProcessor> createRecording(RecordingDsp*& recorder,
                                                              int latency = 32)
 {
-    auto processor = create();
     auto dsp = std::make_unique<RecordingDsp>(latency);
     recorder = dsp.get();
-    processor->dsp = std::move(dsp);
-    return processor;
+    return std::make_unique<QBK::TarvelProcessor>(std::move(dsp));
 }
 
 inline juce::RangedAudioParameter& parameter(QBK::TarvelProcessor& processor,
                                              const juce::String& id)
 {
-    return *processor.valueTreeState.getParameter(id);
+    return *processor.findParameter(id);
 }
 
 inline void processOneBlock(juce::AudioProcessor& processor, int numSamples = 64, int channels = 2)

@@ -26,8 +26,9 @@ const char* kindName(ParameterEntry::Kind kind)
 std::string presetListing(TarvelProcessor& processor)
 {
     juce::String text;
-    for (int i = 0; i < processor.numPresets; ++i)
-        text << juce::String(i).paddedLeft(' ', 2) << "  " << processor.presets[i].name << "\n";
+    for (int i = 0; i < processor.factoryPresetCount(); ++i)
+        text << juce::String(i).paddedLeft(' ', 2) << "  " << processor.factoryPreset(i).name
+             << "\n";
     return text.toStdString();
 }
 

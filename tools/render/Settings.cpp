@@ -13,8 +13,8 @@ namespace
 juce::StringArray presetNames(const TarvelProcessor& processor)
 {
     juce::StringArray names;
-    for (int i = 0; i < processor.numPresets; ++i)
-        names.add(processor.presets[i].name);
+    for (int i = 0; i < processor.factoryPresetCount(); ++i)
+        names.add(processor.factoryPreset(i).name);
     return names;
 }
 
@@ -25,14 +25,14 @@ int presetIndex(const TarvelProcessor& processor, const std::string& text)
     if (entry.isNotEmpty() && entry.containsOnly("0123456789"))
     {
         const int number = entry.getIntValue();
-        if (number < processor.numPresets)
+        if (number < processor.factoryPresetCount())
             return number;
     }
     const int byName = presetNames(processor).indexOf(entry, true);
     if (byName >= 0)
         return byName;
     throw UsageError("unknown preset \"" + text + "\"; choose a name or number 0-" +
-                     std::to_string(processor.numPresets - 1) + ": " +
+                     std::to_string(processor.factoryPresetCount() - 1) + ": " +
                      presetNames(processor).joinIntoString(", ").toStdString());
 }
 
@@ -52,11 +52,9 @@ juce::RangedAudioParameter& parameterById(TarvelProcessor& processor, const std:
 
 void applyPreset(TarvelProcessor& processor, const std::string& text)
 {
-    const int index = presetIndex(processor, text);
     // The processor ignores a program change that comes before its first block, since hosts
     // send one while they set it up; here the choice is the user's own.
-    processor.ignoreProgramChange = false;
-    processor.setCurrentProgram(index);
+    processor.selectPresetAsUser(presetIndex(processor, text));
 }
 
 void applyParameter(TarvelProcessor& processor, const std::string& id, const std::string& text)
@@ -68,7 +66,7 @@ void applyParameter(TarvelProcessor& processor, const std::string& id, const std
 void applyState(TarvelProcessor& processor, const std::string& path)
 {
     const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
-    const juce::MemoryBlock chunk = loadStateFile(file, processor.valueTreeState);
+    const juce::MemoryBlock chunk = loadStateFile(file, processor);
     processor.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
 }
 } // namespace
@@ -97,7 +95,7 @@ juce::String settingsName(TarvelProcessor& processor, const std::vector<SettingS
         switch (step.kind)
         {
         case SettingStep::Kind::Preset:
-            parts.add(processor.presets[presetIndex(processor, step.text)].name);
+            parts.add(processor.factoryPreset(presetIndex(processor, step.text)).name);
             break;
         case SettingStep::Kind::Set:
             parts.add(parameterById(processor, step.id).getParameterID() + "=" +

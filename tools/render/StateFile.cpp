@@ -48,13 +48,13 @@ juce::MemoryBlock readWholeFile(const juce::File& file)
 }
 
 void checkParameterValues(const juce::File& file, const juce::XmlElement& root,
-                          const juce::AudioProcessorValueTreeState& parameters)
+                          const BaseProcessor& processor)
 {
     int known = 0;
     for (const auto* child : root.getChildWithTagNameIterator("PARAM"))
     {
         const juce::String id = child->getStringAttribute("id");
-        if (parameters.getParameter(id) == nullptr)
+        if (processor.findParameter(id) == nullptr)
             continue;
         ++known;
         if (child->hasAttribute("value") && !isNumber(child->getStringAttribute("value")))
@@ -65,8 +65,7 @@ void checkParameterValues(const juce::File& file, const juce::XmlElement& root,
 }
 } // namespace
 
-juce::MemoryBlock loadStateFile(const juce::File& file,
-                                const juce::AudioProcessorValueTreeState& parameters)
+juce::MemoryBlock loadStateFile(const juce::File& file, const BaseProcessor& processor)
 {
     juce::MemoryBlock data = readWholeFile(file);
     if (data.getSize() <= headerSize ||
@@ -76,9 +75,9 @@ juce::MemoryBlock loadStateFile(const juce::File& file,
     const auto xml = parseStateChunk(data.getData(), static_cast<int>(data.getSize()));
     if (xml == nullptr)
         reject(file, "its settings are not readable XML");
-    if (!xml->getTagName().equalsIgnoreCase(parameters.state.getType().toString()))
+    if (!xml->getTagName().equalsIgnoreCase(processor.stateType()))
         reject(file, "its settings are for another plug-in (root \"" + xml->getTagName() + "\")");
-    checkParameterValues(file, *xml, parameters);
+    checkParameterValues(file, *xml, processor);
     return data;
 }
 

@@ -76,9 +76,9 @@ namespace
 // switch toggles now and then.
 void automateEveryControl(QBK::TarvelProcessor& processor, int block)
 {
-    for (int index = 0; index < processor.numParameters; ++index)
+    for (int index = 0; index < processor.parameterCount(); ++index)
     {
-        auto* parameter = processor.valueTreeState.getParameter(processor.paramIDs[index]);
+        auto* parameter = processor.parameterAt(index);
         const int steps = parameter->getNumSteps();
         float value;
         if (index == QBK::TarvelParameters::EQIn)

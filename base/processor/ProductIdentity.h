@@ -1,0 +1,19 @@
+#pragma once
+
+namespace QBK
+{
+
+// What a product tells the maker's frame about itself: the name, version and build the user
+// reads (processor name, About page, information box, preset export, local manual) and the web
+// addresses the editor opens. The product hands one to its processor; the frame names no product.
+struct ProductIdentity
+{
+    const char* name = "";
+    const char* version = "";
+    const char* build = "";
+    const char* makerWebSite = "";
+    const char* onlineManual = "";
+    const char* releases = "";
+};
+
+} // namespace QBK
