@@ -101,7 +101,8 @@ KERNEL_INLINE void upsampleOctoBlock(const OversamplerSetup& setup, const double
 // host samples of both lanes instead of phases: every lane is used. (The Oversampler repeats
 // each tap over all of upsamplingQuads[j] at this factor.) `Block` vectors of `V` at once, then
 // pair by pair; each output adds its taps in order 0 ... 32 from 0, as upsampleOne does.
-template <typename V> using WidestOf = std::conditional_t<LaneOps<8>::native, Octo, V>;
+// (An octo where the CPU holds one in a register.)
+using TimeLanes = std::conditional_t<LaneOps<8>::native, Octo, Quad>;
 
 template <typename V, int Block>
 KERNEL_INLINE void upsampleInTime(const OversamplerSetup& setup, const double* newest, double* out)
@@ -127,7 +128,7 @@ KERNEL_INLINE void upsampleInTime(const OversamplerSetup& setup, const double* n
 void upsampleWithout(const OversamplerSetup& setup, const double* input, int count,
                      double* upsampled)
 {
-    using V = WidestOf<Quad>;
+    using V = TimeLanes;
     constexpr int block = 4, perBlock = block * widthOf<V> / 2;
     const double* newest = input + 2 * inputHistory;
     int i = 0;
@@ -306,7 +307,7 @@ KERNEL_INLINE void decimateInTime(const OversamplerSetup& setup, const double* w
 void decimateWithout(const OversamplerSetup& setup, const double* history, int count,
                      double* decimated)
 {
-    using V = WidestOf<Quad>;
+    using V = TimeLanes;
     constexpr int block = 4, perBlock = block * widthOf<V> / 2;
     int i = 0;
     for (; i + perBlock <= count; i += perBlock)
