@@ -33,13 +33,13 @@ template <typename Sample>
 double timeToSilence(InstructionSet set, double rate, const Setting& s, double value, int length,
                      double seconds)
 {
-    TarvelDsp engine(nullptr);
+    TarvelDsp engine;
     engine.useInstructionSet(set);
-    engine.prepareToPlay(rate, blockSize, 2, 2);
-    engine.parameterChanged(P::LowBoost, s.lowBoost);
-    engine.parameterChanged(P::MidCut, s.midCut);
-    engine.parameterChanged(P::HiBoost, s.hiBoost);
-    engine.parameterChanged(P::EQIn, s.eqIn);
+    engine.prepare({rate, blockSize, 2, 2});
+    engine.setParameter(P::LowBoost, s.lowBoost);
+    engine.setParameter(P::MidCut, s.midCut);
+    engine.setParameter(P::HiBoost, s.hiBoost);
+    engine.setParameter(P::EQIn, s.eqIn);
 
     const int start = static_cast<int>(0.02 * rate);
     const int total = start + length + static_cast<int>(seconds * rate);
@@ -56,10 +56,7 @@ double timeToSilence(InstructionSet set, double rate, const Setting& s, double v
                 t >= start && t < start + length ? static_cast<Sample>(value) : Sample(0);
         }
         Sample* channels[2] = {left.data(), right.data()};
-        if constexpr (sizeof(Sample) == 4)
-            engine.processFloat(n, channels, channels);
-        else
-            engine.processDouble(n, channels, channels);
+        engine.process(n, channels, channels);
         for (int i = 0; i < n; ++i)
         {
             const double y = left[static_cast<size_t>(i)];

@@ -16,10 +16,10 @@ using QBK::WetPath::InstructionSet;
 // before timing begins.
 void engageAllControls(QBK::TarvelDsp& engine)
 {
-    engine.parameterChanged(3, 0.6f);
-    engine.parameterChanged(5, 0.4f);
-    engine.parameterChanged(7, 0.5f);
-    engine.parameterChanged(0, 0.6f);
+    engine.setParameter(3, 0.6f);
+    engine.setParameter(5, 0.4f);
+    engine.setParameter(7, 0.5f);
+    engine.setParameter(0, 0.6f);
 }
 
 template <typename Sample> struct EngineRun
@@ -28,7 +28,7 @@ template <typename Sample> struct EngineRun
         : engine(nullptr), sampleRate(rate), block(blockSize)
     {
         engine.useInstructionSet(set);
-        engine.prepareToPlay(rate, blockSize, channels, channels);
+        engine.prepare({rate, blockSize, channels, channels});
         engageAllControls(engine);
         for (int c = 0; c < channels; ++c)
             source.push_back(BenchSignals::whiteNoise<Sample>(static_cast<size_t>(blockSize),
@@ -44,10 +44,7 @@ template <typename Sample> struct EngineRun
     {
         for (size_t c = 0; c < buffers.size(); ++c)
             std::copy(input[c].begin(), input[c].end(), buffers[c].begin());
-        if constexpr (std::is_same_v<Sample, float>)
-            engine.processFloat(block, pointers.data(), pointers.data());
-        else
-            engine.processDouble(block, pointers.data(), pointers.data());
+        engine.process(block, pointers.data(), pointers.data());
         benchmark::DoNotOptimize(buffers[0][0]);
     }
 
@@ -95,15 +92,15 @@ void afterBurst(benchmark::State& state, bool silence)
     run.reportRealTimeFactor(state);
 }
 
-void setEqParams(benchmark::State& state)
+void equaliserRedesign(benchmark::State& state)
 {
-    QBK::TarvelDsp engine(nullptr);
-    engine.prepareToPlay(48000.0, 512, 2, 2);
+    QBK::TarvelDsp engine;
+    engine.prepare({48000.0, 512, 2, 2});
     float amount = 0.0f;
     for (auto _ : state)
     {
         amount = amount > 0.99f ? 0.0f : amount + 0.01f;
-        engine.parameterChanged(QBK::TarvelParameters::LowBoost, amount);
+        engine.setParameter(QBK::TarvelParameters::LowBoost, amount);
         benchmark::DoNotOptimize(engine.crossfade().pendingSections[0][0]);
     }
 }
@@ -144,7 +141,8 @@ int registerAll()
         ->Iterations(ninetySeconds);
     benchmark::RegisterBenchmark("afterBurst/silence/48000Hz/stereo/block512", afterBurst, true)
         ->Iterations(ninetySeconds);
-    benchmark::RegisterBenchmark("setEQparams", setEqParams)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("equaliserRedesign", equaliserRedesign)
+        ->Unit(benchmark::kMicrosecond);
     return 0;
 }
 

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace
@@ -22,13 +21,7 @@ template <typename Sample> struct Run
     std::vector<std::vector<Sample>> source, buffers;
     std::vector<Sample*> pointers;
 
-    void process() const
-    {
-        if constexpr (std::is_same_v<Sample, float>)
-            engine->processFloat(block, pointers.data(), pointers.data());
-        else
-            engine->processDouble(block, pointers.data(), pointers.data());
-    }
+    void process() const { engine->process(block, pointers.data(), pointers.data()); }
 
     void processBlock(const std::vector<std::vector<Sample>>& input)
     {
@@ -85,14 +78,14 @@ int main(int argc, char** argv)
     const bool silence = argc > 6 && std::strcmp(argv[6], "silence") == 0;
     const bool single = argc > 7 && std::strcmp(argv[7], "float") == 0;
 
-    QBK::TarvelDsp engine(nullptr);
+    QBK::TarvelDsp engine;
     if (baseline)
         engine.useInstructionSet(QBK::WetPath::InstructionSet::Baseline);
-    engine.prepareToPlay(rate, block, channels, channels);
-    engine.parameterChanged(3, 0.6f);
-    engine.parameterChanged(5, 0.4f);
-    engine.parameterChanged(7, 0.5f);
-    engine.parameterChanged(0, 0.6f);
+    engine.prepare({rate, block, channels, channels});
+    engine.setParameter(3, 0.6f);
+    engine.setParameter(5, 0.4f);
+    engine.setParameter(7, 0.5f);
+    engine.setParameter(0, 0.6f);
 
     if (single)
         count<float>(engine, rate, channels, block, blocks, silence);

@@ -1,5 +1,6 @@
 // Restoring state from damaged chunks: what the strict check costs against the chunk's length,
 // and what a normal restore costs beside it.
+#include "StateChunkText.h"
 #include "StrictXmlCheck.h"
 #include "TarvelProcessor.h"
 
@@ -9,17 +10,7 @@
 namespace
 {
 
-juce::MemoryBlock chunkWithText(const std::string& text)
-{
-    juce::MemoryBlock chunk;
-    const auto magic = juce::ByteOrder::swapIfBigEndian(static_cast<juce::uint32>(0x21324356));
-    const auto length = juce::ByteOrder::swapIfBigEndian(static_cast<juce::uint32>(text.size()));
-    chunk.append(&magic, 4);
-    chunk.append(&length, 4);
-    chunk.append(text.data(), text.size());
-    chunk.append("\0", 1);
-    return chunk;
-}
+using TestState::chunkWithText;
 
 // Well-formed up to its last bytes, so that the check reads all of it before refusing.
 std::string damagedMarkup(size_t size)

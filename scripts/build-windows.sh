@@ -106,10 +106,7 @@ build_libraries() {
     "$build/library-builds/libjpeg/jconfig.h" "$libraries/include/"
 }
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-export CCACHE_BASEDIR="$root"
-export CCACHE_COMPILERCHECK=content
-export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+source "$root/scripts/lib/ccache.sh"
 
 # The artwork generator runs on the build machine, so it comes from the native build.
 draw_artwork_natively() {

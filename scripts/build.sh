@@ -5,10 +5,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVEL_BUILD_DIR:-$root/build}"
 jobs="${TARVEL_JOBS:-$(nproc)}"
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-export CCACHE_BASEDIR="$root"
-export CCACHE_COMPILERCHECK=content
-export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+source "$root/scripts/lib/ccache.sh"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   echo "build: configuring $build; a first build with an empty compiler cache takes about" \

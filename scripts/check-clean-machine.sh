@@ -101,6 +101,19 @@ package_holding() {
   dpkg -S "$1" 2> /dev/null | head -n 1 | cut -d: -f1 || true
 }
 
+# One line for each file name read (a library, a header), with the package that holds it here;
+# fails when it read none.
+name_missing() {
+  local kind="$1" name package named=1
+  while read -r name; do
+    [ -n "$name" ] || continue
+    package="$(package_holding "/$name")"
+    echo "  missing $kind '$name'${package:+ (Debian package '$package')}"
+    named=0
+  done
+  return "$named"
+}
+
 explain_missing() {
   local log="$1" name package found=0
   while read -r name; do
@@ -110,19 +123,10 @@ explain_missing() {
     found=1
   done < <(grep -ohE "([A-Za-z0-9_.+-]+): (command )?not found" "$log" | sed -E 's/: (command )?not found//' |
     grep -vE '^(ldd|lib.*\.so.*)$' | sort -u)
-  while read -r name; do
-    [ -n "$name" ] || continue
-    package="$(package_holding "/$name")"
-    echo "  missing library '$name'${package:+ (Debian package '$package')}"
-    found=1
-  done < <(grep -ohE "(lib[A-Za-z0-9_.+-]+\.so[0-9.]*)( => not found|: cannot open shared object)" "$log" |
-    sed -E 's/ =>.*|:.*//' | sort -u)
-  while read -r name; do
-    [ -n "$name" ] || continue
-    package="$(package_holding "/$name")"
-    echo "  missing header '$name'${package:+ (Debian package '$package')}"
-    found=1
-  done < <(grep -ohE "fatal error: [^:]+: No such file" "$log" | sed -E 's/fatal error: //; s/: No such file//' | sort -u)
+  grep -ohE "(lib[A-Za-z0-9_.+-]+\.so[0-9.]*)( => not found|: cannot open shared object)" "$log" |
+    sed -E 's/ =>.*|:.*//' | sort -u | name_missing library && found=1
+  grep -ohE "fatal error: [^:]+: No such file" "$log" | sed -E 's/fatal error: //; s/: No such file//' |
+    sort -u | name_missing header && found=1
   grep -ohE "Could NOT find [A-Za-z0-9_]+|Package '[^']+', required by '[^']+', not found" "$log" | sort -u |
     sed 's/^/  CMake: /' && found=1
   [ "$found" -eq 1 ] || echo "  (no missing command, library or header recognised in the log)"

@@ -21,10 +21,7 @@ asan_build="${TARVEL_ASAN_BUILD_DIR:-$build-asan}"
 tsan_build="${TARVEL_TSAN_BUILD_DIR:-$build-tsan}"
 suppressions="$root/scripts/sanitizer-suppressions"
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-export CCACHE_BASEDIR="$root"
-export CCACHE_COMPILERCHECK=content
-export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+source "$root/scripts/lib/ccache.sh"
 # The UBSan ignore list changes what the compiler emits without changing the command line.
 export CCACHE_EXTRAFILES="$suppressions/ubsan-ignorelist.txt"
 

@@ -25,10 +25,7 @@ start=$SECONDS
 "$root/scripts/build-windows.sh"
 echo "windows build: $((SECONDS - start)) s"
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-export CCACHE_BASEDIR="$root"
-export CCACHE_COMPILERCHECK=content
-export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+source "$root/scripts/lib/ccache.sh"
 cmake --build "$native" -j "$jobs" --target Tarvel_VST3 tarvel-render tarvel-vst3-probe
 echo "linux references built: $((SECONDS - start)) s"
 

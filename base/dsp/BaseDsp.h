@@ -2,62 +2,43 @@
 
 #include "AudioSettings.h"
 
-#include <cstdint>
-
 namespace QBK
 {
 
-class BaseProcessor;
-
-// The contract between a host-facing processor and a product's sample-level engine.
-// The processor owns exactly one engine and routes preparation, parameter changes and
-// every audio block (processed or bypassed) through it.
+// The contract between a host-facing processor and a product's sample-level engine. The
+// processor owns exactly one engine and routes preparation, parameter values and every audio
+// block (processed or bypassed) through it; the engine knows nothing of the processor.
 class BaseDsp
 {
 public:
-    explicit BaseDsp(BaseProcessor* owner) : processor(owner) {}
+    BaseDsp() = default;
     virtual ~BaseDsp() = default;
 
     BaseDsp(const BaseDsp&) = delete;
     BaseDsp& operator=(const BaseDsp&) = delete;
+    BaseDsp(BaseDsp&&) = delete;
+    BaseDsp& operator=(BaseDsp&&) = delete;
 
-    virtual void prepareToPlay(double newSampleRate, int newSamplesPerBlock,
-                               int newNumInputChannels, int newNumOutputChannels)
-    {
-        sampleRate = newSampleRate;
-        samplesPerBlock = newSamplesPerBlock;
-        numInputChannels = newNumInputChannels;
-        numOutputChannels = newNumOutputChannels;
-    }
-    virtual void releaseResources() {}
-    virtual void parameterChanged(int /*index*/, float /*value*/) {}
-    virtual void processFloat(int numSamples, const float* const* inputs,
-                              float* const* outputs) = 0;
-    virtual void processDouble(int numSamples, const double* const* inputs,
-                               double* const* outputs) = 0;
-    virtual void processBypassedFloat(int numSamples, const float* const* inputs,
-                                      float* const* outputs) = 0;
-    virtual void processBypassedDouble(int numSamples, const double* const* inputs,
-                                       double* const* outputs) = 0;
-    virtual double getMeterValue(int /*index*/) { return 0.0; }
-    virtual double getHostMeterValue(int /*index*/) { return 0.0; }
+    // Takes the settings the host will play at and resets the signal state. Parameter values
+    // survive every preparation: the engine redesigns what depends on the settings from them.
+    virtual void prepare(const DSP::AudioSettings& settings) = 0;
+    // Silence in every history and filter; the first block after it plays the latest
+    // parameter values at once, since there is nothing to glide or fade from.
+    virtual void reset() = 0;
+    // A raw parameter value by the product's index.
+    virtual void setParameter(int index, float value) = 0;
 
-    // The settings of the last preparation that changed them.
-    DSP::AudioSettings audioSettings() const
-    {
-        return {sampleRate, samplesPerBlock, numInputChannels, numOutputChannels};
-    }
+    // One block, in place or not; `inputs` and `outputs` hold the prepared channel counts.
+    virtual void process(int numSamples, const float* const* inputs, float* const* outputs) = 0;
+    virtual void process(int numSamples, const double* const* inputs, double* const* outputs) = 0;
+    // One block while the host bypasses the engine: the input, delayed by the latency.
+    virtual void processBypassed(int numSamples, const float* const* inputs,
+                                 float* const* outputs) = 0;
+    virtual void processBypassed(int numSamples, const double* const* inputs,
+                                 double* const* outputs) = 0;
 
-    // Raised by a preparation that put the engine's parameters back to its defaults, lowered by
-    // one that kept them: the processor then sends every current value again.
-    bool returnedToDefaults = false;
-
-    int32_t latency = 0;
-    int32_t samplesPerBlock = 0;
-    double sampleRate = 0.0;
-    int32_t numInputChannels = 0;
-    int32_t numOutputChannels = 0;
-    BaseProcessor* processor = nullptr;
+    // In samples at the host rate, fixed for the engine's life.
+    virtual int latency() const = 0;
 };
 
 } // namespace QBK

@@ -6,31 +6,31 @@ namespace QBK::DSP
 {
 
 CircularBuffer::CircularBuffer(int newNumChannels, int newLength)
-    : numChannels(newNumChannels), length(newLength),
-      data(static_cast<size_t>(newNumChannels),
-           std::vector<double>(2 * static_cast<size_t>(newLength), 0.0)),
-      writeIndex(static_cast<size_t>(newNumChannels), 0)
+    : channelCount(newNumChannels), historyLength(newLength),
+      samples(static_cast<size_t>(newNumChannels),
+              std::vector<double>(2 * static_cast<size_t>(newLength), 0.0)),
+      writeIndices(static_cast<size_t>(newNumChannels), 0)
 {
 }
 
 CircularBuffer* CircularBuffer::realloc(int newNumChannels, int newLength)
 {
-    previous.reset();
+    previousGeneration.reset();
     auto* replacement = new CircularBuffer(newNumChannels, newLength);
-    replacement->previous.reset(this);
+    replacement->previousGeneration.reset(this);
     return replacement;
 }
 
 void CircularBuffer::clear()
 {
-    for (int c = 0; c < numChannels; ++c)
+    for (int c = 0; c < channelCount; ++c)
         clearChannel(c);
 }
 
 void CircularBuffer::clearChannel(int channel)
 {
-    std::fill(data[channel].begin(), data[channel].end(), 0.0);
-    writeIndex[channel] = 0;
+    std::fill(samples[channel].begin(), samples[channel].end(), 0.0);
+    writeIndices[channel] = 0;
 }
 
 void reallocate(std::unique_ptr<CircularBuffer>& buffer, int numChannels, int length)

@@ -26,26 +26,31 @@ public:
 
     void clear();
 
+    int numChannels() const { return channelCount; }
+    int length() const { return historyLength; }
+    // The generation this one replaced, kept alive until the next realloc.
+    const CircularBuffer* previous() const { return previousGeneration.get(); }
+
     // The sample pushed exactly `length` pushes ago (0 until that many pushes were made).
-    double delayed(int channel) const { return data[channel][writeIndex[channel] + length]; }
+    double delayed(int channel) const { return *atWritePosition(channel); }
 
     // Stores x at the write position and its mirror without advancing, so the newest
     // `length` samples lie at newest() - length + 1 ... newest().
     void store(int channel, double x)
     {
-        double* d = data[channel].data();
-        const int w = writeIndex[channel];
+        double* d = samples[channel].data();
+        const int w = writeIndices[channel];
         d[w] = x;
-        d[w + length] = x;
+        d[w + historyLength] = x;
     }
-    const double* newest(int channel) const
-    {
-        return data[channel].data() + writeIndex[channel] + length;
-    }
+    const double* newest(int channel) const { return atWritePosition(channel); }
+    // After push(): the sample about to be overwritten, pushed `length` pushes ago; those pushed
+    // since lie below it, the newest at oldest() - length + 1.
+    const double* oldest(int channel) const { return atWritePosition(channel); }
     void advance(int channel)
     {
-        int w = writeIndex[channel] + 1;
-        writeIndex[channel] = w == length ? 0 : w;
+        int w = writeIndices[channel] + 1;
+        writeIndices[channel] = w == historyLength ? 0 : w;
     }
     void push(int channel, double x)
     {
@@ -54,11 +59,17 @@ public:
     }
     void clearChannel(int channel);
 
-    int32_t numChannels = 0;
-    int32_t length = 0;
-    std::vector<std::vector<double>> data;
-    std::vector<int32_t> writeIndex;
-    std::unique_ptr<CircularBuffer> previous;
+private:
+    const double* atWritePosition(int channel) const
+    {
+        return samples[channel].data() + writeIndices[channel] + historyLength;
+    }
+
+    int32_t channelCount = 0;
+    int32_t historyLength = 0;
+    std::vector<std::vector<double>> samples;
+    std::vector<int32_t> writeIndices;
+    std::unique_ptr<CircularBuffer> previousGeneration;
 };
 
 // Replaces `buffer` by a fresh one of the given shape, keeping the replaced generation alive

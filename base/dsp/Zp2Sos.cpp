@@ -15,6 +15,12 @@ struct Quadratic
     double s2 = 0.0, s1 = 0.0, s0 = 1.0;
 };
 
+// Orders roots by ascending squared magnitude.
+bool smallerMagnitude(const std::complex<double>& a, const std::complex<double>& b)
+{
+    return std::norm(a) < std::norm(b);
+}
+
 bool isComplex(const std::complex<double>& root)
 {
     return root.imag() != 0.0 || std::isnan(root.imag());
@@ -84,7 +90,7 @@ void writeBilinearSection(double* out, const Quadratic& num, const Quadratic& de
 
 void arrangeRootsInPairs(std::complex<double>* roots, size_t count)
 {
-    std::sort(roots, roots + count, comparator::complex);
+    std::sort(roots, roots + count, smallerMagnitude);
 
     // Moves each conjugate pair in front of the real roots met so far; rotating keeps both the
     // pairs and the real roots in ascending order without a second list.

@@ -6,15 +6,6 @@
 namespace QBK::DSP
 {
 
-namespace comparator
-{
-// Orders roots by ascending squared magnitude.
-inline bool complex(const std::complex<double>& a, const std::complex<double>& b)
-{
-    return std::norm(a) < std::norm(b);
-}
-} // namespace comparator
-
 // Groups zeros and poles into second-order sections (conjugate pairs by ascending magnitude,
 // then the real roots), spreads `gain` evenly over the sections and maps each one to the
 // z-plane with a bilinear transform warped at `warpFrequency`. Writes 5 doubles per section

@@ -26,7 +26,6 @@ BaseProcessor::BaseProcessor()
 {
 }
 
-// The engine goes first: it may refer back to the processor while it is destroyed.
 BaseProcessor::~BaseProcessor()
 {
     dsp.reset();
@@ -112,7 +111,7 @@ void BaseProcessor::updateParameters()
         if (forced || std::fabs(lastValues[i] - value) >= changeThreshold)
         {
             lastValues[i] = value;
-            dsp->parameterChanged(i, value);
+            dsp->setParameter(i, value);
             parameterChanged(i, value);
         }
     }
@@ -151,14 +150,17 @@ void BaseProcessor::prepareToPlay(double newSampleRate, int samplesPerBlock)
     numInputChannels = inputs;
     numOutputChannels = outputs;
 
-    dsp->prepareToPlay(newSampleRate, samplesPerBlock, inputs, outputs);
-    // At the first preparation the engine's defaults are the values last sent. After that, an
-    // engine back at its defaults needs every current value again, whatever the reason.
-    if (!firstPreparation &&
-        (!DSP::sameAudioSettings(previous, requested) || dsp->returnedToDefaults))
+    dsp->prepare(requested);
+    // At the first preparation the engine's defaults are the values last sent.
+    if (!firstPreparation && !DSP::sameAudioSettings(previous, requested))
         forceParameterUpdate = true;
-    if (dsp->latency != getLatencySamples())
-        setLatencySamples(dsp->latency);
+    if (dsp->latency() != getLatencySamples())
+        setLatencySamples(dsp->latency());
+}
+
+void BaseProcessor::reset()
+{
+    dsp->reset();
 }
 
 template <typename Sample> void BaseProcessor::processWithEngine(juce::AudioBuffer<Sample>& buffer)
@@ -168,10 +170,7 @@ template <typename Sample> void BaseProcessor::processWithEngine(juce::AudioBuff
     updateParameters();
 
     Sample* const* channels = buffer.getArrayOfWritePointers();
-    if constexpr (std::is_same_v<Sample, float>)
-        dsp->processFloat(buffer.getNumSamples(), channels, channels);
-    else
-        dsp->processDouble(buffer.getNumSamples(), channels, channels);
+    dsp->process(buffer.getNumSamples(), channels, channels);
 }
 
 template <typename Sample>
@@ -181,10 +180,7 @@ void BaseProcessor::processBypassedWithEngine(juce::AudioBuffer<Sample>& buffer)
     if (getLatencySamples() != 0)
     {
         Sample* const* channels = buffer.getArrayOfWritePointers();
-        if constexpr (std::is_same_v<Sample, float>)
-            dsp->processBypassedFloat(buffer.getNumSamples(), channels, channels);
-        else
-            dsp->processBypassedDouble(buffer.getNumSamples(), channels, channels);
+        dsp->processBypassed(buffer.getNumSamples(), channels, channels);
         return;
     }
 

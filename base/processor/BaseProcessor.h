@@ -34,6 +34,8 @@ public:
     const juce::String getName() const override;
     void prepareToPlay(double newSampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
+    // The host starts again from another position: the engine drops its signal state.
+    void reset() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlock(juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;

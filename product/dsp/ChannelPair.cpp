@@ -11,10 +11,10 @@ void ChannelPair::prepare(int oversamplingFactor)
 {
     oversampling = oversamplingFactor;
     decimatorWindow = Oversampling::decimationLength(oversamplingFactor);
-    clear();
+    reset();
 }
 
-void ChannelPair::clear()
+void ChannelPair::reset()
 {
     std::memset(upsampler, 0, sizeof(upsampler));
     std::memset(dry, 0, sizeof(dry));

@@ -24,7 +24,7 @@ public:
     // The decimator looks back over its whole length (Oversampling::decimationLength).
     void prepare(int oversamplingFactor);
     // Silence in every history and every filter.
-    void clear();
+    void reset();
 
     // The chunk's input, `count` host samples of lane 0 and lane 1 (null for silence), for the
     // wet and the dry path, through the kernels' input guard.

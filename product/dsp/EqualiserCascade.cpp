@@ -9,6 +9,7 @@ void EqualiserCascade::prepare(double rate)
 {
     oversampledRate = rate;
     fade.increment = 1.0 / (TarvelModel::fadeSeconds * rate);
+    redesign();
 }
 
 bool EqualiserCascade::setControl(int productIndex, float raw)
@@ -25,26 +26,15 @@ void EqualiserCascade::redesign()
     fade.pending = true;
 }
 
-void EqualiserCascade::holdPendingEverywhere()
+void EqualiserCascade::reset()
 {
     std::memcpy(fade.outgoing, fade.pendingSections, sizeof(fade.pendingSections));
     std::memcpy(fade.incoming, fade.pendingSections, sizeof(fade.pendingSections));
     fade.position = 1.0;
-}
-
-void EqualiserCascade::restart()
-{
-    holdPendingEverywhere();
-    fade.pending = true;
-}
-
-void EqualiserCascade::settle()
-{
-    holdPendingEverywhere();
     fade.pending = false;
 }
 
-void EqualiserCascade::skip(int oversampledSamples)
+void EqualiserCascade::process(int oversampledSamples)
 {
     for (int n = 0; n < oversampledSamples; ++n)
         WetPath::stepCrossfade(fade);

@@ -14,21 +14,18 @@ namespace QBK
 class EqualiserCascade
 {
 public:
-    // The rate the sections run at, which sets the fade's length in samples.
+    // The rate the sections run at, which sets the fade's length in samples; the sections are
+    // designed anew for it from the controls as they stand.
     void prepare(double oversampledRate);
+    // Plays the pending sections at once, with no fade: the signal state is empty, so there is
+    // nothing to fade from.
+    void reset();
+
     // Stores a raw parameter value if it is one of the network's controls and redesigns the
     // sections; false, and nothing changed, for any other parameter.
     bool setControl(int productIndex, float raw);
-    // Recomputes the sections from the controls and leaves them pending for the next fade.
-    void redesign();
-
-    // After a preparation: the pending sections stand everywhere and the first block settles.
-    void restart();
-    // Plays the pending sections at once, with no fade: the signal state is empty, so there is
-    // nothing to fade from.
-    void settle();
     // Steps the fade with no signal, for a block with no channels to play.
-    void skip(int oversampledSamples);
+    void process(int oversampledSamples);
 
     // The sections being faded out and in, the latest pending ones and the fade's position. Each
     // channel pair of a block runs its own copy from the block's start; commit() keeps the end.
@@ -36,7 +33,8 @@ public:
     void commit(const WetPath::Crossfade& advanced) { fade = advanced; }
 
 private:
-    void holdPendingEverywhere();
+    // Recomputes the sections from the controls and leaves them pending for the next fade.
+    void redesign();
 
     EqualiserNetwork::Controls controls = TarvelModel::defaultEqualiserControls();
     double oversampledRate = 0.0;

@@ -24,12 +24,12 @@ void OutputGlide::prepare(double sampleRate)
     coefficient = 1.0 - std::exp(-1.0 / (TarvelModel::fadeSeconds * sampleRate));
 }
 
-void OutputGlide::run(Values& values, int count, double wetMakeup, double* power, double* wetGain,
-                      double* eqIn) const
+void OutputGlide::process(Values& values, int count, double wetMakeup, double* power,
+                          double* wetGain, double* eqIn) const
 {
     const double c = coefficient;
     double p = values.power, g = values.gain, e = values.eqIn;
-    const double pt = target_.power, gt = target_.gain, et = target_.eqIn;
+    const double pt = targetValues.power, gt = targetValues.gain, et = targetValues.eqIn;
     const bool settled = p + (pt - p) * c == p && g + (gt - g) * c == g && e + (et - e) * c == e;
     if (settled) // every step would leave the values as they are
     {
@@ -50,16 +50,16 @@ void OutputGlide::run(Values& values, int count, double wetMakeup, double* power
     values = {endOfGlide(p, pt), endOfGlide(g, gt), endOfGlide(e, et)};
 }
 
-void OutputGlide::advance(int count)
+void OutputGlide::process(int count)
 {
     for (int n = 0; n < count; ++n)
     {
-        current.power = endOfGlide(current.power + (target_.power - current.power) * coefficient,
-                                   target_.power);
-        current.gain =
-            endOfGlide(current.gain + (target_.gain - current.gain) * coefficient, target_.gain);
-        current.eqIn =
-            endOfGlide(current.eqIn + (target_.eqIn - current.eqIn) * coefficient, target_.eqIn);
+        current.power = endOfGlide(
+            current.power + (targetValues.power - current.power) * coefficient, targetValues.power);
+        current.gain = endOfGlide(current.gain + (targetValues.gain - current.gain) * coefficient,
+                                  targetValues.gain);
+        current.eqIn = endOfGlide(current.eqIn + (targetValues.eqIn - current.eqIn) * coefficient,
+                                  targetValues.eqIn);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TarvelModel.h"
+
 namespace QBK
 {
 
@@ -17,29 +19,34 @@ public:
     };
 
     void prepare(double sampleRate);
-    void setPower(double target) { target_.power = target; }
-    void setGain(double target) { target_.gain = target; }
-    void setEqIn(double target) { target_.eqIn = target; }
     // Jumps to the targets: nothing has been played that a glide could start from.
-    void settle() { current = target_; }
+    void reset() { current = targetValues; }
+
+    // "Pow": the wet share's and the output gain's targets.
+    void setLevel(const TarvelModel::OutputLevel& level)
+    {
+        targetValues.power = level.power;
+        targetValues.gain = level.gain;
+    }
+    void setEqIn(double target) { targetValues.eqIn = target; }
 
     const Values& values() const { return current; }
-    const Values& targets() const { return target_; }
+    const Values& targets() const { return targetValues; }
 
     // Steps `values` once per host sample for `count` samples and writes each step's wet share,
     // wet gain (the output gain times `wetMakeup`) and EQ switch. Every channel pair of a block
     // runs from the block's start values; commit() keeps where they end.
-    void run(Values& values, int count, double wetMakeup, double* power, double* wetGain,
-             double* eqIn) const;
+    void process(Values& values, int count, double wetMakeup, double* power, double* wetGain,
+                 double* eqIn) const;
     void commit(const Values& values) { current = values; }
 
     // Steps the values alone, for a block with no channels to play.
-    void advance(int count);
+    void process(int count);
 
 private:
     double coefficient = 0.0;
     Values current;
-    Values target_;
+    Values targetValues;
 };
 
 } // namespace QBK

@@ -6,8 +6,9 @@ namespace QBK
 // One second-order section, normalised to a0 = 1, its coefficients in the order zp2sos writes
 // them. Every filter of the wet path is designed as one (or a cascade of them); the kernels
 // lay them out for their own arithmetic.
-struct SecondOrderSection
+class SecondOrderSection
 {
+public:
     enum Coefficient
     {
         B0,
@@ -15,13 +16,14 @@ struct SecondOrderSection
         A1,
         B2,
         A2,
-        coefficientCount
+        CoefficientCount
     };
-
-    double coefficients[coefficientCount] = {};
 
     double& operator[](int k) { return coefficients[k]; }
     double operator[](int k) const { return coefficients[k]; }
+
+private:
+    double coefficients[CoefficientCount] = {};
 };
 
 } // namespace QBK

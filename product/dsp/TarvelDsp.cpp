@@ -20,30 +20,24 @@ using TarvelModel::outputScale;
 using TarvelModel::wetMakeup;
 } // namespace
 
-TarvelDsp::TarvelDsp(BaseProcessor* owner) : BaseDsp(owner)
+TarvelDsp::TarvelDsp() : kernels(&WetPath::fastestKernels())
 {
-    latency = fixedLatency;
-    kernels = &WetPath::fastestKernels();
     applyDefaultParameters();
 }
 
 void TarvelDsp::applyDefaultParameters()
 {
     for (const auto& parameter : TarvelParameters::table)
-        parameterChanged(parameter.productIndex, parameter.defaultRaw);
+        setParameter(parameter.productIndex, parameter.defaultRaw);
 }
 
-void TarvelDsp::parameterChanged(int index, float value)
+void TarvelDsp::setParameter(int index, float value)
 {
     switch (index)
     {
     case TarvelParameters::Pow:
-    {
-        const TarvelModel::OutputLevel level = TarvelModel::decodeLevel(value);
-        glide.setPower(level.power);
-        glide.setGain(level.gain);
+        glide.setLevel(TarvelModel::decodeLevel(value));
         break;
-    }
     case TarvelParameters::EQIn:
         glide.setEqIn(value);
         break;
@@ -51,11 +45,6 @@ void TarvelDsp::parameterChanged(int index, float value)
         equaliser.setControl(index, value);
         break;
     }
-}
-
-void TarvelDsp::setEQparams()
-{
-    equaliser.redesign();
 }
 
 bool TarvelDsp::useInstructionSet(WetPath::InstructionSet instructionSet)
@@ -71,52 +60,45 @@ bool TarvelDsp::useInstructionSet(WetPath::InstructionSet instructionSet)
     return true;
 }
 
-void TarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock, int newNumInputChannels,
-                              int newNumOutputChannels)
+// Settings that differ only by rounding need nothing redesigned.
+void TarvelDsp::prepare(const DSP::AudioSettings& newSettings)
 {
-    returnedToDefaults =
-        !DSP::sameAudioSettings(audioSettings(), {newSampleRate, newSamplesPerBlock,
-                                                  newNumInputChannels, newNumOutputChannels});
-    if (returnedToDefaults)
+    if (!DSP::sameAudioSettings(settings, newSettings))
     {
-        BaseDsp::prepareToPlay(newSampleRate, newSamplesPerBlock, newNumInputChannels,
-                               newNumOutputChannels);
+        settings = newSettings;
+        const double sampleRate = settings.sampleRate;
         glide.prepare(sampleRate);
         oversampler.prepare(sampleRate, inputScale, outputScale);
         const double oversampledRate = sampleRate * oversampler.factor();
         equaliser.prepare(oversampledRate);
         tubes.prepare(oversampledRate, firstStageDrive, *kernels);
-        preparedChannels =
-            std::clamp(std::min(numInputChannels, numOutputChannels), 0, maxChannels);
+        preparedChannels = std::clamp(
+            std::min(settings.numInputChannels, settings.numOutputChannels), 0, maxChannels);
         for (ChannelPair& pair : pairs)
             pair.prepare(oversampler.factor());
-        applyDefaultParameters();
     }
+    reset();
+}
 
-    glide.settle();
-    clearSignalState();
-    equaliser.restart();
+void TarvelDsp::reset()
+{
+    for (ChannelPair& pair : pairs)
+        pair.reset();
     startSettled = true;
 }
 
-// The signal state is empty after a preparation, so there is nothing to glide or fade from: the
-// first block plays the latest values at once, whatever arrived since the preparation.
-void TarvelDsp::settle()
+// The signal state is empty after a reset, so there is nothing to glide or fade from: the first
+// block plays the latest values at once, whatever arrived since the reset.
+void TarvelDsp::startFromLatestValues()
 {
-    glide.settle();
-    equaliser.settle();
+    glide.reset();
+    equaliser.reset();
     startSettled = false;
-}
-
-void TarvelDsp::clearSignalState()
-{
-    for (ChannelPair& pair : pairs)
-        pair.clear();
 }
 
 int TarvelDsp::numProcessedChannels() const
 {
-    return std::min({numInputChannels, numOutputChannels, preparedChannels});
+    return std::min({settings.numInputChannels, settings.numOutputChannels, preparedChannels});
 }
 
 namespace
@@ -229,17 +211,17 @@ void TarvelDsp::processChunk(PairRun& run, int start, int count, int glideOffset
 }
 
 template <typename Sample>
-void TarvelDsp::process(int numSamples, const Sample* const* inputs, Sample* const* outputs)
+void TarvelDsp::processBlock(int numSamples, const Sample* const* inputs, Sample* const* outputs)
 {
     const int channels = numProcessedChannels();
     if (numSamples <= 0)
         return;
     if (startSettled)
-        settle();
+        startFromLatestValues();
     if (channels == 0)
     {
-        glide.advance(numSamples);
-        equaliser.skip(numSamples * oversampler.factor());
+        glide.process(numSamples);
+        equaliser.process(numSamples * oversampler.factor());
         return;
     }
 
@@ -257,7 +239,7 @@ void TarvelDsp::process(int numSamples, const Sample* const* inputs, Sample* con
         {
             const int count = std::min(WetPath::maxChunk, numSamples - start);
             Workspace& w = workspace;
-            glide.run(run.glide, count, wetMakeup, w.power, w.wetGain, w.eqIn);
+            glide.process(run.glide, count, wetMakeup, w.power, w.wetGain, w.eqIn);
             processChunk(run, start, count, 0, inputs, outputs);
         }
     }
@@ -266,7 +248,8 @@ void TarvelDsp::process(int numSamples, const Sample* const* inputs, Sample* con
 }
 
 template <typename Sample>
-void TarvelDsp::processBypassed(int numSamples, const Sample* const* inputs, Sample* const* outputs)
+void TarvelDsp::processBypassedBlock(int numSamples, const Sample* const* inputs,
+                                     Sample* const* outputs)
 {
     const int channels = numProcessedChannels();
     for (int first = 0; first < channels; first += 2)
@@ -287,26 +270,24 @@ void TarvelDsp::processBypassed(int numSamples, const Sample* const* inputs, Sam
     }
 }
 
-void TarvelDsp::processFloat(int numSamples, const float* const* inputs, float* const* outputs)
+void TarvelDsp::process(int numSamples, const float* const* inputs, float* const* outputs)
 {
-    process(numSamples, inputs, outputs);
+    processBlock(numSamples, inputs, outputs);
 }
 
-void TarvelDsp::processDouble(int numSamples, const double* const* inputs, double* const* outputs)
+void TarvelDsp::process(int numSamples, const double* const* inputs, double* const* outputs)
 {
-    process(numSamples, inputs, outputs);
+    processBlock(numSamples, inputs, outputs);
 }
 
-void TarvelDsp::processBypassedFloat(int numSamples, const float* const* inputs,
-                                     float* const* outputs)
+void TarvelDsp::processBypassed(int numSamples, const float* const* inputs, float* const* outputs)
 {
-    processBypassed(numSamples, inputs, outputs);
+    processBypassedBlock(numSamples, inputs, outputs);
 }
 
-void TarvelDsp::processBypassedDouble(int numSamples, const double* const* inputs,
-                                      double* const* outputs)
+void TarvelDsp::processBypassed(int numSamples, const double* const* inputs, double* const* outputs)
 {
-    processBypassed(numSamples, inputs, outputs);
+    processBypassedBlock(numSamples, inputs, outputs);
 }
 
 } // namespace QBK

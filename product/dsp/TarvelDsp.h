@@ -27,24 +27,20 @@ public:
     static constexpr int maxChannels = 8;
     static constexpr int fixedLatency = 32;
 
-    explicit TarvelDsp(BaseProcessor* owner);
+    // Starts in the parameters' default state; prepare() before the first block.
+    TarvelDsp();
     ~TarvelDsp() override = default;
 
-    void prepareToPlay(double newSampleRate, int newSamplesPerBlock, int newNumInputChannels,
-                       int newNumOutputChannels) override;
-    void releaseResources() override {}
-    void parameterChanged(int index, float value) override;
-    void processFloat(int numSamples, const float* const* inputs, float* const* outputs) override;
-    void processDouble(int numSamples, const double* const* inputs,
-                       double* const* outputs) override;
-    void processBypassedFloat(int numSamples, const float* const* inputs,
-                              float* const* outputs) override;
-    void processBypassedDouble(int numSamples, const double* const* inputs,
-                               double* const* outputs) override;
-
-    // Recomputes the network's sections from the six equaliser controls and leaves them
-    // pending for the next cross-fade.
-    void setEQparams();
+    void prepare(const DSP::AudioSettings& newSettings) override;
+    void reset() override;
+    void setParameter(int index, float value) override;
+    void process(int numSamples, const float* const* inputs, float* const* outputs) override;
+    void process(int numSamples, const double* const* inputs, double* const* outputs) override;
+    void processBypassed(int numSamples, const float* const* inputs,
+                         float* const* outputs) override;
+    void processBypassed(int numSamples, const double* const* inputs,
+                         double* const* outputs) override;
+    int latency() const override { return fixedLatency; }
 
     // The sections being faded out and in, the latest pending ones and the fade's position: held
     // once, in the form the kernels advance.
@@ -79,9 +75,9 @@ private:
     };
 
     template <typename Sample>
-    void process(int numSamples, const Sample* const* inputs, Sample* const* outputs);
+    void processBlock(int numSamples, const Sample* const* inputs, Sample* const* outputs);
     template <typename Sample>
-    void processBypassed(int numSamples, const Sample* const* inputs, Sample* const* outputs);
+    void processBypassedBlock(int numSamples, const Sample* const* inputs, Sample* const* outputs);
     template <typename Sample>
     void processChunk(PairRun& run, int start, int count, int glideOffset,
                       const Sample* const* inputs, Sample* const* outputs);
@@ -92,10 +88,10 @@ private:
                       Sample* const* outputs);
 
     void applyDefaultParameters();
-    void settle();
-    void clearSignalState();
+    void startFromLatestValues();
     int numProcessedChannels() const;
 
+    DSP::AudioSettings settings;
     int preparedChannels = 0;
     const WetPath::KernelSet* kernels = nullptr;
     Oversampler oversampler;
@@ -105,7 +101,7 @@ private:
     ChannelPair pairs[maxChannels / 2];
     Workspace workspace;
 
-    // Raised by every preparation: the first block after it starts on the latest values.
+    // Raised by every reset: the first block after it starts on the latest values.
     bool startSettled = true;
 };
 

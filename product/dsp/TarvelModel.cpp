@@ -102,7 +102,7 @@ void designSections(const EqualiserNetwork::Controls& controls, double oversampl
     const double inverseLeadingB = rootsOf(tf.denominator, tf.degree, poles.data());
     const double gain = inverseLeadingB / inverseLeadingA;
     const auto numRoots = static_cast<size_t>(tf.degree);
-    constexpr int perSection = SecondOrderSection::coefficientCount;
+    constexpr int perSection = SecondOrderSection::CoefficientCount;
     double cascade[numSections * perSection] = {};
     DSP::zp2sos(cascade, oversampledRate, warpFrequency, zeros.data(), numRoots, poles.data(),
                 numRoots, gain, numSections);

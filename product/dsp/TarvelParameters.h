@@ -37,14 +37,20 @@ struct Parameter
     int numChoices;
     int hostIndex; // position in the host's list, the order of creation
     Index productIndex;
-
-    constexpr float rawMaximum() const
-    {
-        return kind == Kind::Choice ? static_cast<float>(numChoices - 1) : 1.0f;
-    }
-    constexpr float normalised(float raw) const { return raw / rawMaximum(); }
-    constexpr float defaultNormalised() const { return normalised(defaultRaw); }
 };
+
+constexpr float rawMaximum(const Parameter& p)
+{
+    return p.kind == Kind::Choice ? static_cast<float>(p.numChoices - 1) : 1.0f;
+}
+constexpr float normalised(const Parameter& p, float raw)
+{
+    return raw / rawMaximum(p);
+}
+constexpr float defaultNormalised(const Parameter& p)
+{
+    return normalised(p, p.defaultRaw);
+}
 
 inline constexpr const char* onOff[] = {"Off", "On"};
 inline constexpr const char* lowFreqs[] = {"200 CPS", "300 CPS", "500 CPS", "700 CPS", "1000 CPS"};
@@ -102,7 +108,7 @@ constexpr bool indicesAreConsistent()
             return false;
         if ((table[i].kind == Kind::Choice) != (table[i].choices != nullptr))
             return false;
-        if (table[i].defaultRaw < 0.0f || table[i].defaultRaw > table[i].rawMaximum())
+        if (table[i].defaultRaw < 0.0f || table[i].defaultRaw > rawMaximum(table[i]))
             return false;
     }
     return true;

@@ -62,32 +62,34 @@ constexpr float levelMaximumDb = static_cast<float>(TarvelParameters::levelMaxim
 constexpr float offBelowDb =
     levelMinimumDb + TarvelParameters::levelOffBelow * (levelMaximumDb - levelMinimumDb);
 
-constexpr float portMinimum(const TarvelParameters::Parameter& p)
+struct PortRange
+{
+    float minimum;
+    float maximum;
+};
+
+constexpr PortRange portRange(const TarvelParameters::Parameter& p)
 {
     switch (p.kind)
     {
     case TarvelParameters::Kind::Level:
-        return levelMinimumDb;
+        return {levelMinimumDb, levelMaximumDb};
     case TarvelParameters::Kind::Amount:
-        return TarvelParameters::amountDisplayMinimum;
+        return {TarvelParameters::amountDisplayMinimum, TarvelParameters::amountDisplayMaximum};
     case TarvelParameters::Kind::Choice:
         break;
     }
-    return 0.0f;
+    return {0.0f, TarvelParameters::rawMaximum(p)};
+}
+
+constexpr float portMinimum(const TarvelParameters::Parameter& p)
+{
+    return portRange(p).minimum;
 }
 
 constexpr float portMaximum(const TarvelParameters::Parameter& p)
 {
-    switch (p.kind)
-    {
-    case TarvelParameters::Kind::Level:
-        return levelMaximumDb;
-    case TarvelParameters::Kind::Amount:
-        return TarvelParameters::amountDisplayMaximum;
-    case TarvelParameters::Kind::Choice:
-        break;
-    }
-    return p.rawMaximum();
+    return portRange(p).maximum;
 }
 
 constexpr float portValueFromNormalised(const TarvelParameters::Parameter& p, float normalised)
@@ -101,7 +103,7 @@ constexpr float portValueFromNormalised(const TarvelParameters::Parameter& p, fl
 
 constexpr float portDefault(const TarvelParameters::Parameter& p)
 {
-    return portValueFromNormalised(p, p.defaultNormalised());
+    return portValueFromNormalised(p, TarvelParameters::defaultNormalised(p));
 }
 
 // Clamps to the port's range; a choice takes the nearest entry, and a value that is not a
@@ -109,7 +111,7 @@ constexpr float portDefault(const TarvelParameters::Parameter& p)
 constexpr float normalisedFromPortValue(const TarvelParameters::Parameter& p, float portValue)
 {
     if (!(portValue == portValue))
-        return p.defaultNormalised();
+        return TarvelParameters::defaultNormalised(p);
     const float minimum = portMinimum(p);
     const float maximum = portMaximum(p);
     float value = portValue < minimum ? minimum : (portValue > maximum ? maximum : portValue);
@@ -133,7 +135,7 @@ namespace Checks
 constexpr bool defaultsRoundTrip()
 {
     for (const auto& p : TarvelParameters::table)
-        if (normalisedFromPortValue(p, portDefault(p)) != p.defaultNormalised())
+        if (normalisedFromPortValue(p, portDefault(p)) != TarvelParameters::defaultNormalised(p))
             return false;
     return true;
 }

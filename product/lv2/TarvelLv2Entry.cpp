@@ -53,22 +53,23 @@ const void* extensionData(const char*)
     return nullptr;
 }
 
-const LV2_Descriptor stereo{QBK::TarvelLv2::pluginUri,
-                            instantiate<2>,
-                            connectPort,
-                            activate,
-                            run,
-                            deactivate,
-                            cleanup,
-                            extensionData};
-const LV2_Descriptor mono{QBK::TarvelLv2::monoPluginUri,
-                          instantiate<1>,
-                          connectPort,
-                          activate,
-                          run,
-                          deactivate,
-                          cleanup,
-                          extensionData};
+// The stereo and the mono plug-in differ only in their URI and their channel count.
+template <int NumChannels> LV2_Descriptor descriptor(const char* uri)
+{
+    LV2_Descriptor d{};
+    d.URI = uri;
+    d.instantiate = instantiate<NumChannels>;
+    d.connect_port = connectPort;
+    d.activate = activate;
+    d.run = run;
+    d.deactivate = deactivate;
+    d.cleanup = cleanup;
+    d.extension_data = extensionData;
+    return d;
+}
+
+const LV2_Descriptor stereo = descriptor<2>(QBK::TarvelLv2::pluginUri);
+const LV2_Descriptor mono = descriptor<1>(QBK::TarvelLv2::monoPluginUri);
 } // namespace
 
 LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)

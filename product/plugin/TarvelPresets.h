@@ -44,7 +44,8 @@ constexpr bool fitsTheTable(const FactoryPreset& preset)
         if (value < 0.0f || value > 1.0f)
             return false;
         if (parameter.kind == TarvelParameters::Kind::Choice &&
-            distanceToWhole(static_cast<double>(value) * parameter.rawMaximum()) > 1e-4)
+            distanceToWhole(static_cast<double>(value) * TarvelParameters::rawMaximum(parameter)) >
+                1e-4)
             return false;
     }
     return true;
@@ -61,7 +62,8 @@ constexpr bool allFitTheTable()
 constexpr bool firstIsTheDefaults()
 {
     for (const auto& parameter : TarvelParameters::table)
-        if (factoryPresets[0].values[parameter.productIndex] != parameter.defaultNormalised())
+        if (factoryPresets[0].values[parameter.productIndex] !=
+            TarvelParameters::defaultNormalised(parameter))
             return false;
     return true;
 }

@@ -101,7 +101,7 @@ void TarvelProcessor::createPresets()
 std::unique_ptr<TarvelProcessor> TarvelProcessor::create()
 {
     auto processor = std::make_unique<TarvelProcessor>();
-    processor->dsp = std::make_unique<TarvelDsp>(processor.get());
+    processor->dsp = std::make_unique<TarvelDsp>();
     processor->createParameters();
     processor->valueTreeState.state = juce::ValueTree("OK");
     processor->createPresets();

@@ -58,11 +58,11 @@ struct Outcome
 template <typename Sample>
 Outcome renderBurst(InstructionSet set, double rate, const Setting& setting, const Burst& burst)
 {
-    TarvelDsp engine(nullptr);
+    TarvelDsp engine;
     EXPECT_TRUE(engine.useInstructionSet(set));
-    engine.prepareToPlay(rate, 512, 1, 1);
+    engine.prepare({rate, 512, 1, 1});
     for (const auto& [index, value] : setting.parameters)
-        engine.parameterChanged(index, value);
+        engine.setParameter(index, value);
 
     const int start = static_cast<int>(burstStart * rate);
     const double recovery = std::isfinite(burst.value) ? finiteRecovery : nonFiniteRecovery;
@@ -141,7 +141,7 @@ class BurstRecoveryEverywhere : public testing::TestWithParam<std::tuple<double,
 TEST_P(BurstRecoveryEverywhere, FallsSilentAndPassesNoNonNumber)
 {
     const auto [rate, set] = GetParam();
-    if (!TarvelDsp(nullptr).useInstructionSet(set))
+    if (!TarvelDsp().useInstructionSet(set))
         GTEST_SKIP() << "this CPU lacks the instruction set";
     for (const int setting : {1, 2})
         for (const Burst burst : {Burst{floatMax, 10}, Burst{-floatMax, 1}, Burst{notANumber, 10}})

@@ -37,14 +37,13 @@ TEST(CircularBuffer, ReallocKeepsExactlyOnePreviousGeneration)
     CircularBuffer* first = buffer.get();
     QBK::DSP::reallocate(buffer, 1, 8);
     CircularBuffer* second = buffer.get();
-    EXPECT_EQ(buffer->previous.get(), first);
+    EXPECT_EQ(buffer->previous(), first);
 
     QBK::DSP::reallocate(buffer, 2, 16);
-    EXPECT_EQ(buffer->previous.get(), second);
-    EXPECT_EQ(buffer->previous->previous, nullptr); // the first generation is gone
-    EXPECT_EQ(buffer->numChannels, 2);
-    EXPECT_EQ(buffer->length, 16);
-    EXPECT_EQ(buffer->data[1].size(), 32u);
+    EXPECT_EQ(buffer->previous(), second);
+    EXPECT_EQ(buffer->previous()->previous(), nullptr); // the first generation is gone
+    EXPECT_EQ(buffer->numChannels(), 2);
+    EXPECT_EQ(buffer->length(), 16);
 }
 
 TEST(CircularBuffer, ClearResetsValuesAndPositions)
@@ -52,11 +51,15 @@ TEST(CircularBuffer, ClearResetsValuesAndPositions)
     CircularBuffer empty;
     empty.clear(); // nothing to do, must not crash
 
-    CircularBuffer buffer(1, 3);
+    CircularBuffer buffer(1, 3), fresh(1, 3);
     for (int n = 0; n < 4; ++n)
         buffer.push(0, 1.0);
     buffer.clear();
-    EXPECT_EQ(buffer.writeIndex[0], 0);
-    for (double v : buffer.data[0])
-        EXPECT_EQ(v, 0.0);
+    for (int n = 0; n < 7; ++n)
+    {
+        ASSERT_EQ(buffer.delayed(0), fresh.delayed(0)) << n;
+        ASSERT_EQ(buffer.newest(0)[-1], fresh.newest(0)[-1]) << n;
+        buffer.push(0, n + 2.0);
+        fresh.push(0, n + 2.0);
+    }
 }

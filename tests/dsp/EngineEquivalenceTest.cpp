@@ -83,23 +83,20 @@ std::vector<std::vector<double>> testSignal(int channels, int length, double rat
 template <typename Engine, typename Sample>
 void render(Engine& engine, const Scenario& s, std::vector<std::vector<Sample>>& signal)
 {
-    engine.prepareToPlay(s.rate, s.blockSize, s.channels, s.channels);
+    engine.prepare({s.rate, s.blockSize, s.channels, s.channels});
     for (const auto& [index, value] : s.settings)
-        engine.parameterChanged(index, value);
+        engine.setParameter(index, value);
     const int length = static_cast<int>(signal[0].size());
     std::vector<Sample*> pointers(signal.size());
     for (int start = 0, block = 0; start < length; start += s.blockSize, ++block)
     {
         for (const Move& move : s.moves)
             if (move.block == block)
-                engine.parameterChanged(move.index, move.value);
+                engine.setParameter(move.index, move.value);
         const int n = std::min(s.blockSize, length - start);
         for (size_t c = 0; c < signal.size(); ++c)
             pointers[c] = signal[c].data() + start;
-        if constexpr (std::is_same_v<Sample, float>)
-            engine.processFloat(n, pointers.data(), pointers.data());
-        else
-            engine.processDouble(n, pointers.data(), pointers.data());
+        engine.process(n, pointers.data(), pointers.data());
     }
 }
 
@@ -128,9 +125,9 @@ void expectEquivalent(const Scenario& s, InstructionSet set, int length = 24000)
     const auto input = asSamples<Sample>(testSignal(s.channels, length, s.rate));
     auto fastOut = input, referenceOut = input;
 
-    QBK::TarvelDsp fast(nullptr);
+    QBK::TarvelDsp fast;
     ASSERT_TRUE(fast.useInstructionSet(set));
-    QBK::ReferenceTarvelDsp reference(nullptr);
+    QBK::ReferenceTarvelDsp reference;
     render(fast, s, fastOut);
     render(reference, s, referenceOut);
 
@@ -183,7 +180,7 @@ TEST(EngineEquivalence, OutputDoesNotDependOnTheBlockSize)
         {
             Scenario s{"blocks", 44100.0, 2, blockSize, {{3, 0.7f}, {5, 0.5f}, {7, 0.3f}}, {}};
             auto x = testSignal(2, 6000, s.rate);
-            QBK::TarvelDsp engine(nullptr);
+            QBK::TarvelDsp engine;
             ASSERT_TRUE(engine.useInstructionSet(set));
             render(engine, s, x);
             if (expected.empty())
@@ -213,9 +210,9 @@ TEST(EngineEquivalence, NonFiniteInputIsMendedAtTheSameSampleAndTheTrackRecovers
                 auto clean = input;
                 input[1][hit] = value; // the right channel only
                 auto fastOut = input, referenceOut = input;
-                QBK::TarvelDsp fast(nullptr), untouched(nullptr);
+                QBK::TarvelDsp fast, untouched;
                 ASSERT_TRUE(fast.useInstructionSet(set) && untouched.useInstructionSet(set));
-                QBK::ReferenceTarvelDsp reference(nullptr);
+                QBK::ReferenceTarvelDsp reference;
                 render(fast, s, fastOut);
                 render(reference, s, referenceOut);
                 render(untouched, s, clean);

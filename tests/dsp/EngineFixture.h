@@ -20,20 +20,10 @@ void run(QBK::TarvelDsp& engine, std::vector<std::vector<Sample>>& channels, int
         const int n = std::min(blockSize, length - start);
         for (size_t c = 0; c < channels.size(); ++c)
             pointers[c] = channels[c].data() + start;
-        if constexpr (std::is_same_v<Sample, float>)
-        {
-            if (bypassed)
-                engine.processBypassedFloat(n, pointers.data(), pointers.data());
-            else
-                engine.processFloat(n, pointers.data(), pointers.data());
-        }
+        if (bypassed)
+            engine.processBypassed(n, pointers.data(), pointers.data());
         else
-        {
-            if (bypassed)
-                engine.processBypassedDouble(n, pointers.data(), pointers.data());
-            else
-                engine.processDouble(n, pointers.data(), pointers.data());
-        }
+            engine.process(n, pointers.data(), pointers.data());
     }
 }
 

@@ -11,12 +11,10 @@ OutputGlide glideTowards(double power, double gain, double eqIn)
 {
     OutputGlide glide;
     glide.prepare(48000.0);
-    glide.setPower(1.0);
-    glide.setGain(1.0);
+    glide.setLevel({1.0, 1.0});
     glide.setEqIn(1.0);
-    glide.settle();
-    glide.setPower(power);
-    glide.setGain(gain);
+    glide.reset();
+    glide.setLevel({power, gain});
     glide.setEqIn(eqIn);
     return glide;
 }
@@ -24,17 +22,17 @@ OutputGlide glideTowards(double power, double gain, double eqIn)
 
 // A block's channel pairs run the glide from the same start; a block without channels only
 // advances it. Both must take the same steps, and one time constant covers 1 - 1/e of a step.
-TEST(OutputGlide, RunAndAdvanceTakeTheSameOnePoleSteps)
+TEST(OutputGlide, ProcessWithAndWithoutOutputsTakesTheSameOnePoleSteps)
 {
     constexpr int oneTimeConstant = 2400; // 50 ms at 48 kHz
     OutputGlide played = glideTowards(0.0, 3.0, 0.0), idle = glideTowards(0.0, 3.0, 0.0);
 
     OutputGlide::Values values = played.values();
     double power[oneTimeConstant], wetGain[oneTimeConstant], eqIn[oneTimeConstant];
-    played.run(values, oneTimeConstant, 0.5, power, wetGain, eqIn);
-    EXPECT_EQ(played.values().gain, 1.0) << "run() leaves the block's start to commit()";
+    played.process(values, oneTimeConstant, 0.5, power, wetGain, eqIn);
+    EXPECT_EQ(played.values().gain, 1.0) << "process() leaves the block's start to commit()";
     played.commit(values);
-    idle.advance(oneTimeConstant);
+    idle.process(oneTimeConstant);
 
     EXPECT_EQ(played.values().power, idle.values().power);
     EXPECT_EQ(played.values().gain, idle.values().gain);
@@ -46,17 +44,17 @@ TEST(OutputGlide, RunAndAdvanceTakeTheSameOnePoleSteps)
     EXPECT_LT(power[0], 1.0);
 }
 
-TEST(OutputGlide, SettleJumpsToTheTargetsAndASettledRunHoldsThem)
+TEST(OutputGlide, ResetJumpsToTheTargetsAndASettledGlideHoldsThem)
 {
     OutputGlide glide = glideTowards(0.0, 2.0, 0.0);
-    glide.settle();
+    glide.reset();
     OutputGlide::Values values = glide.values();
     EXPECT_EQ(values.power, 0.0);
     EXPECT_EQ(values.gain, 2.0);
     EXPECT_EQ(values.eqIn, 0.0);
 
     double power[8], wetGain[8], eqIn[8];
-    glide.run(values, 8, 0.25, power, wetGain, eqIn);
+    glide.process(values, 8, 0.25, power, wetGain, eqIn);
     for (int i = 0; i < 8; ++i)
     {
         EXPECT_EQ(power[i], 0.0);

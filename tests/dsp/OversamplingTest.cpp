@@ -44,8 +44,8 @@ namespace
 // time as the reference engine runs them; the equivalence test holds the engine's kernels to it.
 std::vector<double> impulseThroughResamplers(double sampleRate, int length)
 {
-    QBK::ReferenceTarvelDsp engine(nullptr);
-    engine.prepareToPlay(sampleRate, 512, 1, 1);
+    QBK::ReferenceTarvelDsp engine;
+    engine.prepare({sampleRate, 512, 1, 1});
     std::vector<double> out;
     double phases[QBK::Oversampling::maxFactor];
     for (int n = 0; n < length; ++n)
@@ -78,14 +78,14 @@ TEST(Oversampling, ImpulsePeaksAt32AndDcPassesForEveryFactor)
             out.begin(), out.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
         EXPECT_EQ(peak - out.begin(), 32) << rate;
 
-        QBK::ReferenceTarvelDsp engine(nullptr);
-        engine.prepareToPlay(rate, 512, 1, 1);
+        QBK::ReferenceTarvelDsp engine;
+        engine.prepare({rate, 512, 1, 1});
         double phases[QBK::Oversampling::maxFactor];
         double y = 0.0;
         for (int n = 0; n < 200; ++n)
         {
             engine.upsample(0, 1.0, phases);
-            for (int p = 0; p < engine.oversampling; ++p)
+            for (int p = 0; p < engine.oversamplingFactor(); ++p)
                 EXPECT_TRUE(n < 40 || std::fabs(phases[p] - 1.0) < 0.01) << rate << " phase " << p;
             y = engine.decimate(0, phases);
         }

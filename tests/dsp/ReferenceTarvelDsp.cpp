@@ -24,22 +24,21 @@ using TarvelModel::outputScale;
 using TarvelModel::wetMakeup;
 } // namespace
 
-ReferenceTarvelDsp::ReferenceTarvelDsp(BaseProcessor* owner)
-    : BaseDsp(owner), upsamplerHistory(std::make_unique<DSP::CircularBuffer>()),
+ReferenceTarvelDsp::ReferenceTarvelDsp()
+    : upsamplerHistory(std::make_unique<DSP::CircularBuffer>()),
       downsamplerHistory(std::make_unique<DSP::CircularBuffer>()),
       dryDelay(std::make_unique<DSP::CircularBuffer>())
 {
-    latency = fixedLatency;
     applyDefaultParameters();
 }
 
 void ReferenceTarvelDsp::applyDefaultParameters()
 {
     for (const auto& parameter : TarvelParameters::table)
-        parameterChanged(parameter.productIndex, parameter.defaultRaw);
+        setParameter(parameter.productIndex, parameter.defaultRaw);
 }
 
-void ReferenceTarvelDsp::parameterChanged(int index, float value)
+void ReferenceTarvelDsp::setParameter(int index, float value)
 {
     switch (index)
     {
@@ -55,28 +54,24 @@ void ReferenceTarvelDsp::parameterChanged(int index, float value)
         break;
     default:
         if (TarvelModel::setEqualiserControl(controls, index, value))
-            setEQparams();
+            redesignSections();
         break;
     }
 }
 
-void ReferenceTarvelDsp::setEQparams()
+void ReferenceTarvelDsp::redesignSections()
 {
-    TarvelModel::designSections(controls, sampleRate * oversampling, pendingSections);
+    TarvelModel::designSections(controls, settings.sampleRate * oversampling, pendingSections);
     dryGain = EqualiserNetwork::flatGain;
     sectionsPending = true;
 }
 
-void ReferenceTarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBlock,
-                                       int newNumInputChannels, int newNumOutputChannels)
+void ReferenceTarvelDsp::prepare(const DSP::AudioSettings& newSettings)
 {
-    returnedToDefaults =
-        !DSP::sameAudioSettings(audioSettings(), {newSampleRate, newSamplesPerBlock,
-                                                  newNumInputChannels, newNumOutputChannels});
-    if (returnedToDefaults)
+    if (!DSP::sameAudioSettings(settings, newSettings))
     {
-        BaseDsp::prepareToPlay(newSampleRate, newSamplesPerBlock, newNumInputChannels,
-                               newNumOutputChannels);
+        settings = newSettings;
+        const double sampleRate = settings.sampleRate;
         smoothedCount = 3;
         smoothingCoefficient = 1.0 - std::exp(-1.0 / (fadeSeconds * sampleRate));
         oversampling = Oversampling::factorFor(sampleRate);
@@ -84,28 +79,20 @@ void ReferenceTarvelDsp::prepareToPlay(double newSampleRate, int newSamplesPerBl
         Oversampling::designDownsampler(oversampling, downsamplingTaps);
         crossfadeIncrement = 1.0 / (fadeSeconds * sampleRate * oversampling);
 
-        const int channels =
-            std::clamp(std::min(numInputChannels, numOutputChannels), 0, maxChannels);
+        const int channels = std::clamp(
+            std::min(settings.numInputChannels, settings.numOutputChannels), 0, maxChannels);
         DSP::reallocate(upsamplerHistory, channels, Oversampling::tapsPerPhase);
         DSP::reallocate(downsamplerHistory, channels, Oversampling::decimationLength(oversampling));
         DSP::reallocate(dryDelay, channels, fixedLatency);
 
         designFixedFilters();
-        applyDefaultParameters();
+        redesignSections();
     }
-
-    for (int k = 0; k < 3; ++k)
-        smoothedValue[k] = smoothedTarget[k];
-    clearSignalState();
-    std::memcpy(outgoingSections, pendingSections, sizeof(pendingSections));
-    std::memcpy(incomingSections, pendingSections, sizeof(pendingSections));
-    crossfadePosition = 1.0;
-    sectionsPending = true;
-    startSettled = true;
+    reset();
 }
 
-// The signal state is empty after a preparation, so there is nothing to glide or fade from: the
-// first block plays the latest values at once, whatever arrived since the preparation.
+// The signal state is empty after a reset, so there is nothing to glide or fade from: the first
+// block plays the latest values at once, whatever arrived since the reset.
 void ReferenceTarvelDsp::settle()
 {
     std::copy(smoothedTarget, smoothedTarget + 3, smoothedValue);
@@ -118,7 +105,7 @@ void ReferenceTarvelDsp::settle()
 
 void ReferenceTarvelDsp::designFixedFilters()
 {
-    const double oversampledRate = sampleRate * oversampling;
+    const double oversampledRate = settings.sampleRate * oversampling;
     FixedFilters::designCoupling(oversampledRate, couplingFilter);
     FixedFilters::designOutputHighPass(oversampledRate, outputHighPass);
 
@@ -128,7 +115,7 @@ void ReferenceTarvelDsp::designFixedFilters()
     pentodeBias = DSP::tubeLookup(TarvelPENTODE, DSP::tubeLookup(TarvelTRIODE2, 0.0));
 }
 
-void ReferenceTarvelDsp::clearSignalState()
+void ReferenceTarvelDsp::reset()
 {
     upsamplerHistory->clear();
     downsamplerHistory->clear();
@@ -137,6 +124,7 @@ void ReferenceTarvelDsp::clearSignalState()
     std::memset(incomingState, 0, sizeof(incomingState));
     std::memset(couplingState, 0, sizeof(couplingState));
     std::memset(outputHighPassState, 0, sizeof(outputHighPassState));
+    startSettled = true;
 }
 
 void ReferenceTarvelDsp::clearChannelWetState(int channel)
@@ -162,7 +150,8 @@ bool ReferenceTarvelDsp::equaliserStateFinite(int channel) const
 
 int ReferenceTarvelDsp::numProcessedChannels() const
 {
-    return std::min({numInputChannels, numOutputChannels, dryDelay->numChannels});
+    return std::min(
+        {settings.numInputChannels, settings.numOutputChannels, dryDelay->numChannels()});
 }
 
 void ReferenceTarvelDsp::upsample(int channel, double x, double* phases)
@@ -183,10 +172,8 @@ double ReferenceTarvelDsp::decimate(int channel, const double* phases)
 {
     DSP::CircularBuffer& history = *downsamplerHistory;
     const int order = Oversampling::filterOrder(oversampling);
-    // The slot at writeIndex + length holds the oldest sample and writeIndex + length - 1 the
-    // newest, so tap 0 meets the sample about to be overwritten.
-    const double* oldest =
-        history.data[channel].data() + history.writeIndex[channel] + history.length;
+    // Tap 0 meets the sample about to be overwritten.
+    const double* oldest = history.oldest(channel);
     double y = 0.0;
     for (int k = 0; k <= order; ++k)
         y += downsamplingTaps[k] * oldest[-k];
@@ -236,8 +223,8 @@ double ReferenceTarvelDsp::wetChain(double sample, int channel)
 }
 
 template <typename Sample>
-void ReferenceTarvelDsp::process(int numSamples, const Sample* const* inputs,
-                                 Sample* const* outputs)
+void ReferenceTarvelDsp::processBlock(int numSamples, const Sample* const* inputs,
+                                      Sample* const* outputs)
 {
     const int channels = numProcessedChannels();
     double dry[maxChannels];
@@ -284,8 +271,8 @@ void ReferenceTarvelDsp::process(int numSamples, const Sample* const* inputs,
 }
 
 template <typename Sample>
-void ReferenceTarvelDsp::processBypassed(int numSamples, const Sample* const* inputs,
-                                         Sample* const* outputs)
+void ReferenceTarvelDsp::processBypassedBlock(int numSamples, const Sample* const* inputs,
+                                              Sample* const* outputs)
 {
     const int channels = numProcessedChannels();
     for (int n = 0; n < numSamples; ++n)
@@ -298,28 +285,27 @@ void ReferenceTarvelDsp::processBypassed(int numSamples, const Sample* const* in
         }
 }
 
-void ReferenceTarvelDsp::processFloat(int numSamples, const float* const* inputs,
-                                      float* const* outputs)
+void ReferenceTarvelDsp::process(int numSamples, const float* const* inputs, float* const* outputs)
 {
-    process(numSamples, inputs, outputs);
+    processBlock(numSamples, inputs, outputs);
 }
 
-void ReferenceTarvelDsp::processDouble(int numSamples, const double* const* inputs,
-                                       double* const* outputs)
+void ReferenceTarvelDsp::process(int numSamples, const double* const* inputs,
+                                 double* const* outputs)
 {
-    process(numSamples, inputs, outputs);
+    processBlock(numSamples, inputs, outputs);
 }
 
-void ReferenceTarvelDsp::processBypassedFloat(int numSamples, const float* const* inputs,
-                                              float* const* outputs)
+void ReferenceTarvelDsp::processBypassed(int numSamples, const float* const* inputs,
+                                         float* const* outputs)
 {
-    processBypassed(numSamples, inputs, outputs);
+    processBypassedBlock(numSamples, inputs, outputs);
 }
 
-void ReferenceTarvelDsp::processBypassedDouble(int numSamples, const double* const* inputs,
-                                               double* const* outputs)
+void ReferenceTarvelDsp::processBypassed(int numSamples, const double* const* inputs,
+                                         double* const* outputs)
 {
-    processBypassed(numSamples, inputs, outputs);
+    processBypassedBlock(numSamples, inputs, outputs);
 }
 
 } // namespace QBK

@@ -14,6 +14,8 @@ namespace QBK
 
 // The engine as first written: one sample, one channel and one filter at a time, in the order the
 // signal chain is described. The tests hold the optimised QBK::TarvelDsp to this output.
+// It shares the model with the engine and nothing else, so it declares the same contract and
+// forwards its four block calls to its templates as TarvelDsp does, in lines of its own.
 class ReferenceTarvelDsp : public BaseDsp
 {
 public:
@@ -21,29 +23,52 @@ public:
     static constexpr int numSections = TarvelModel::numSections;
     static constexpr int fixedLatency = 32;
 
-    explicit ReferenceTarvelDsp(BaseProcessor* owner);
+    ReferenceTarvelDsp();
     ~ReferenceTarvelDsp() override = default;
 
-    void prepareToPlay(double newSampleRate, int newSamplesPerBlock, int newNumInputChannels,
-                       int newNumOutputChannels) override;
-    void releaseResources() override {}
-    void parameterChanged(int index, float value) override;
-    void processFloat(int numSamples, const float* const* inputs, float* const* outputs) override;
-    void processDouble(int numSamples, const double* const* inputs,
-                       double* const* outputs) override;
-    void processBypassedFloat(int numSamples, const float* const* inputs,
-                              float* const* outputs) override;
-    void processBypassedDouble(int numSamples, const double* const* inputs,
-                               double* const* outputs) override;
-
-    // Recomputes the network's sections from the six equaliser controls and leaves them
-    // pending for the next cross-fade.
-    void setEQparams();
+    void prepare(const DSP::AudioSettings& newSettings) override;
+    void reset() override;
+    void setParameter(int index, float value) override;
+    void process(int numSamples, const float* const* inputs, float* const* outputs) override;
+    void process(int numSamples, const double* const* inputs, double* const* outputs) override;
+    void processBypassed(int numSamples, const float* const* inputs,
+                         float* const* outputs) override;
+    void processBypassed(int numSamples, const double* const* inputs,
+                         double* const* outputs) override;
+    int latency() const override { return fixedLatency; }
 
     // The polyphase interpolator and the decimator of one channel, at the host rate.
     void upsample(int channel, double x, double* phases);
     double decimate(int channel, const double* phases);
 
+    int oversamplingFactor() const { return oversampling; }
+
+private:
+    enum Smoothed
+    {
+        Power = 0,
+        OutputGain = 1,
+        EqIn = 2
+    };
+
+    template <typename Sample>
+    void processBlock(int numSamples, const Sample* const* inputs, Sample* const* outputs);
+    template <typename Sample>
+    void processBypassedBlock(int numSamples, const Sample* const* inputs, Sample* const* outputs);
+
+    void applyDefaultParameters();
+    // Recomputes the network's sections from the six equaliser controls and leaves them
+    // pending for the next cross-fade.
+    void redesignSections();
+    void settle();
+    void designFixedFilters();
+    void clearChannelWetState(int channel);
+    bool equaliserStateFinite(int channel) const;
+    void advanceCrossfade();
+    double wetChain(double sample, int channel);
+    int numProcessedChannels() const;
+
+    DSP::AudioSettings settings;
     EqualiserNetwork::Controls controls = TarvelModel::defaultEqualiserControls();
     int64_t smoothedCount = 3;
     double smoothingCoefficient = 0.0;
@@ -70,31 +95,7 @@ public:
     double outputHighPassState[maxChannels] = {};
     double triodeBias = 0.0;
     double pentodeBias = 0.0;
-
-private:
-    enum Smoothed
-    {
-        Power = 0,
-        OutputGain = 1,
-        EqIn = 2
-    };
-
-    template <typename Sample>
-    void process(int numSamples, const Sample* const* inputs, Sample* const* outputs);
-    template <typename Sample>
-    void processBypassed(int numSamples, const Sample* const* inputs, Sample* const* outputs);
-
-    void applyDefaultParameters();
-    void settle();
-    void designFixedFilters();
-    void clearSignalState();
-    void clearChannelWetState(int channel);
-    bool equaliserStateFinite(int channel) const;
-    void advanceCrossfade();
-    double wetChain(double sample, int channel);
-    int numProcessedChannels() const;
-
-    // Raised by every preparation: the first block after it starts on the latest values.
+    // Raised by every reset: the first block after it starts on the latest values.
     bool startSettled = true;
 };
 

@@ -33,9 +33,9 @@ std::vector<std::vector<float>> toFloat(const std::vector<std::vector<double>>& 
 void prepareWith(TarvelDsp& engine, double rate, int block, int channels,
                  std::initializer_list<std::pair<int, float>> parameters)
 {
-    engine.prepareToPlay(rate, block, channels, channels);
+    engine.prepare({rate, block, channels, channels});
     for (const auto& [index, value] : parameters)
-        engine.parameterChanged(index, value);
+        engine.setParameter(index, value);
 }
 
 // Runs one block of silence, after which changes glide and fade as they do while audio runs.
@@ -51,7 +51,8 @@ coefficientsOf(const QBK::SecondOrderSection (&sections)[QBK::TarvelModel::numSe
 {
     std::vector<double> all;
     for (const auto& section : sections)
-        all.insert(all.end(), std::begin(section.coefficients), std::end(section.coefficients));
+        for (int k = 0; k < QBK::SecondOrderSection::CoefficientCount; ++k)
+            all.push_back(section[k]);
     return all;
 }
 
@@ -66,26 +67,22 @@ double sectionsMagnitudeDb(const QBK::SecondOrderSection (&sections)[QBK::Tarvel
 }
 } // namespace
 
-TEST(TarvelDsp, FreshEngineReportsLatencyAndZeroMeters)
+TEST(TarvelDsp, FreshEngineReportsTheFixedLatency)
 {
-    TarvelDsp engine(nullptr);
-    EXPECT_EQ(engine.latency, 32);
-    for (int i = -1; i < 4; ++i)
-    {
-        EXPECT_EQ(engine.getMeterValue(i), 0.0);
-        EXPECT_EQ(engine.getHostMeterValue(i), 0.0);
-    }
+    TarvelDsp engine;
+    const QBK::BaseDsp& contract = engine;
+    EXPECT_EQ(contract.latency(), 32);
 }
 
 TEST(TarvelDsp, SilenceInGivesExactSilenceOut)
 {
     for (double rate : {44100.0, 96000.0, 192000.0})
     {
-        TarvelDsp engine(nullptr);
-        engine.prepareToPlay(rate, 256, 2, 2);
-        engine.parameterChanged(3, 1.0f); // every section engaged
-        engine.parameterChanged(5, 1.0f);
-        engine.parameterChanged(7, 1.0f);
+        TarvelDsp engine;
+        engine.prepare({rate, 256, 2, 2});
+        engine.setParameter(3, 1.0f); // every section engaged
+        engine.setParameter(5, 1.0f);
+        engine.setParameter(7, 1.0f);
         std::vector<std::vector<double>> x(2, std::vector<double>(4000, 0.0));
         run(engine, x, 256);
         for (const auto& channel : x)
@@ -97,10 +94,10 @@ TEST(TarvelDsp, SilenceInGivesExactSilenceOut)
 TEST(TarvelDsp, PowerOffFadesToTheDryInputDelayedBy32)
 {
     const double rate = 48000.0;
-    TarvelDsp engine(nullptr);
+    TarvelDsp engine;
     prepareWith(engine, rate, 512, 2, {{3, 0.8f}});
     startPlaying(engine, 2);
-    engine.parameterChanged(0, 0.005f);
+    engine.setParameter(0, 0.005f);
 
     const int length = static_cast<int>(rate * 1.5);
     const auto input = stereo(noise(length, 1, 0.5), sine(440, 0.5, rate, length));
@@ -120,7 +117,7 @@ TEST(TarvelDsp, OutputLevelMapsPowToDecibels)
     const double rate = 48000.0;
     auto levelAt = [&](float pow)
     {
-        TarvelDsp engine(nullptr);
+        TarvelDsp engine;
         prepareWith(engine, rate, 512, 1, {{0, pow}});
         std::vector<std::vector<double>> x = {sine(1000, 0.01, rate, 24000)};
         run(engine, x, 512);
@@ -134,10 +131,10 @@ TEST(TarvelDsp, OutputLevelMapsPowToDecibels)
 TEST(TarvelDsp, LevelStepCovers63PercentAfterOneTimeConstant)
 {
     const double rate = 48000.0;
-    TarvelDsp engine(nullptr);
-    engine.prepareToPlay(rate, 512, 1, 1);
+    TarvelDsp engine;
+    engine.prepare({rate, 512, 1, 1});
     startPlaying(engine, 1);
-    engine.parameterChanged(0, 1.0f);
+    engine.setParameter(0, 1.0f);
     std::vector<std::vector<double>> x(1, std::vector<double>(2400, 0.0));
     run(engine, x, 512);
     const double start = 1.0, target = 3.1622776601683795;
@@ -151,14 +148,14 @@ TEST(TarvelDsp, GlidesEndExactlyOnTheirTargets)
     // rounding short of it, or the wet path's fully-in shortcut is never taken again.
     for (const double rate : {48000.0, 384000.0})
     {
-        TarvelDsp engine(nullptr);
-        engine.prepareToPlay(rate, 512, 1, 1);
-        engine.parameterChanged(1, 1.0f);
+        TarvelDsp engine;
+        engine.prepare({rate, 512, 1, 1});
+        engine.setParameter(1, 1.0f);
         std::vector<std::vector<double>> x(1, std::vector<double>(size_t(2.5 * rate), 0.0));
         for (const auto& [eqIn, level] : {std::pair{0.0f, 0.2f}, std::pair{1.0f, 0.5f}})
         {
-            engine.parameterChanged(1, eqIn);
-            engine.parameterChanged(0, level);
+            engine.setParameter(1, eqIn);
+            engine.setParameter(0, level);
             run(engine, x, 512);
             const auto& glide = engine.outputGlide().values();
             EXPECT_EQ(glide.eqIn, eqIn) << rate;
@@ -173,20 +170,20 @@ TEST(TarvelDsp, ChangesDuringAFadeWaitAndOnlyTheLatestIsFadedIn)
     const double rate = 48000.0;
     auto sectionsFor = [&](float lowBoost)
     {
-        TarvelDsp reference(nullptr);
-        reference.prepareToPlay(rate, 64, 1, 1);
-        reference.parameterChanged(3, lowBoost);
+        TarvelDsp reference;
+        reference.prepare({rate, 64, 1, 1});
+        reference.setParameter(3, lowBoost);
         return coefficientsOf(reference.crossfade().pendingSections);
     };
     auto incoming = [](const TarvelDsp& e) { return coefficientsOf(e.crossfade().incoming); };
     auto outgoing = [](const TarvelDsp& e) { return coefficientsOf(e.crossfade().outgoing); };
 
-    TarvelDsp engine(nullptr);
-    engine.prepareToPlay(rate, 64, 1, 1);
+    TarvelDsp engine;
+    engine.prepare({rate, 64, 1, 1});
     std::vector<std::vector<double>> x(1, std::vector<double>(4800, 0.0));
     run(engine, x, 64); // playing: from here on a change fades
 
-    engine.parameterChanged(3, 1.0f);
+    engine.setParameter(3, 1.0f);
     std::vector<std::vector<double>> one(1, std::vector<double>(1, 0.0));
     run(engine, one, 1);
     EXPECT_EQ(incoming(engine), sectionsFor(1.0f));
@@ -194,9 +191,9 @@ TEST(TarvelDsp, ChangesDuringAFadeWaitAndOnlyTheLatestIsFadedIn)
 
     std::vector<std::vector<double>> tenMs(1, std::vector<double>(480, 0.0));
     run(engine, tenMs, 64);
-    engine.parameterChanged(3, 0.7f); // superseded before the fade ends
+    engine.setParameter(3, 0.7f); // superseded before the fade ends
     run(engine, tenMs, 64);
-    engine.parameterChanged(3, 0.5f);
+    engine.setParameter(3, 0.5f);
     EXPECT_TRUE(engine.crossfade().pending);
     run(engine, tenMs, 64);
     EXPECT_EQ(incoming(engine), sectionsFor(1.0f)) << "the first change fades in fully";
@@ -208,18 +205,18 @@ TEST(TarvelDsp, ChangesDuringAFadeWaitAndOnlyTheLatestIsFadedIn)
     EXPECT_FALSE(engine.crossfade().pending);
 }
 
-TEST(TarvelDsp, SetEqParamsAlwaysRaisesPendingAndMatchesTheNetwork)
+TEST(TarvelDsp, AnyEqualiserControlRaisesPendingAndMatchesTheNetwork)
 {
-    TarvelDsp engine(nullptr);
-    engine.prepareToPlay(44100.0, 512, 2, 2);
+    TarvelDsp engine;
+    engine.prepare({44100.0, 512, 2, 2});
     std::vector<std::vector<double>> silence(2, std::vector<double>(512, 0.0));
     run(engine, silence, 512);
     ASSERT_FALSE(engine.crossfade().pending);
-    engine.setEQparams();
+    engine.setParameter(2, 2.0f); // LowFreq where it stands
     EXPECT_TRUE(engine.crossfade().pending) << "even with the controls unchanged";
 
-    engine.parameterChanged(2, 0.0f);
-    engine.parameterChanged(3, 1.0f);
+    engine.setParameter(2, 0.0f);
+    engine.setParameter(3, 1.0f);
     const double fs2 = 44100.0 * 4;
     const double flatDb = 20.0 * std::log10(QBK::EqualiserNetwork::flatGain);
     // 200 CPS resonates at 202 Hz; warped at 1 kHz, the digital sections sit right on it.
@@ -233,7 +230,7 @@ TEST(TarvelDsp, EqInOnFlatNetworkChangesOnlyRounding)
     const double rate = 44100.0;
     auto render = [&](float eqIn)
     {
-        TarvelDsp engine(nullptr);
+        TarvelDsp engine;
         prepareWith(engine, rate, 512, 1, {{1, eqIn}});
         std::vector<std::vector<double>> x = {noise(8000, 7, 0.3)};
         run(engine, x, 512);
@@ -248,7 +245,7 @@ TEST(TarvelDsp, EqInOnFlatNetworkChangesOnlyRounding)
 TEST(TarvelDsp, BypassAndProcessingShareOneDelayLine)
 {
     const double rate = 44100.0;
-    TarvelDsp engine(nullptr);
+    TarvelDsp engine;
     prepareWith(engine, rate, 100, 1, {{0, 0.0f}}); // off from the first sample
     const auto input = noise(1000, 3, 0.8);
     std::vector<double> output(input);
@@ -256,9 +253,9 @@ TEST(TarvelDsp, BypassAndProcessingShareOneDelayLine)
     {
         double* p = output.data() + start;
         if (block % 2)
-            engine.processBypassedDouble(100, &p, &p);
+            engine.processBypassed(100, &p, &p);
         else
-            engine.processDouble(100, &p, &p);
+            engine.process(100, &p, &p);
     }
     for (size_t n = 0; n < output.size(); ++n)
         ASSERT_EQ(output[n], n < 32 ? 0.0 : input[n - 32]) << n;
@@ -268,16 +265,16 @@ TEST(TarvelDsp, EmptyBlockChangesNothing)
 {
     auto render = [](bool withEmptyBlock)
     {
-        TarvelDsp engine(nullptr);
-        engine.prepareToPlay(48000.0, 64, 1, 1);
-        engine.parameterChanged(5, 0.6f);
+        TarvelDsp engine;
+        engine.prepare({48000.0, 64, 1, 1});
+        engine.setParameter(5, 0.6f);
         std::vector<std::vector<double>> x = {noise(512, 11, 0.5)};
         run(engine, x, 64);
         if (withEmptyBlock)
         {
             double* none = nullptr;
-            engine.processDouble(0, &none, &none);
-            engine.processBypassedDouble(0, &none, &none);
+            engine.process(0, &none, &none);
+            engine.processBypassed(0, &none, &none);
         }
         std::vector<std::vector<double>> y = {noise(512, 12, 0.5)};
         run(engine, y, 64);
@@ -288,12 +285,12 @@ TEST(TarvelDsp, EmptyBlockChangesNothing)
 
 TEST(TarvelDsp, SingleAndDoublePrecisionAgreeToFloatRounding)
 {
-    TarvelDsp engineF(nullptr), engineD(nullptr);
+    TarvelDsp engineF, engineD;
     for (auto* e : {&engineF, &engineD})
     {
-        e->prepareToPlay(48000.0, 256, 2, 2);
-        e->parameterChanged(3, 0.7f);
-        e->parameterChanged(7, 0.4f);
+        e->prepare({48000.0, 256, 2, 2});
+        e->setParameter(3, 0.7f);
+        e->setParameter(7, 0.4f);
     }
     auto doubles = stereo(noise(6000, 5, 0.7), noise(6000, 6, 0.7));
     // Feed both with the same float-representable input.
@@ -316,9 +313,9 @@ TEST(TarvelDsp, RecoversFromNonFiniteInputWithin50ms)
           -std::numeric_limits<double>::infinity()})
         for (int blockSize : {64, 4096})
         {
-            TarvelDsp engine(nullptr);
-            engine.prepareToPlay(rate, blockSize, 1, 1);
-            engine.parameterChanged(3, 1.0f);
+            TarvelDsp engine;
+            engine.prepare({rate, blockSize, 1, 1});
+            engine.setParameter(3, 1.0f);
             std::vector<std::vector<double>> x = {sine(300, 0.5, rate, 20000)};
             x[0][5000] = bad;
             run(engine, x, blockSize);
@@ -340,14 +337,13 @@ TEST(TarvelDsp, FirstBlockAfterPreparationPlaysTheSettingsAtOnce)
     const auto input = stereo(sine(220, 0.9, 48000, 4800), noise(4800, 17, 0.9));
     for (const auto& [rate, block] : {std::pair{48000.0, 512}, {44100.0, 64}, {96000.0, 100}})
     {
-        TarvelDsp fresh(nullptr), settled(nullptr);
+        TarvelDsp fresh, settled;
         prepareWith(fresh, rate, block, 2, settings);
         prepareWith(settled, rate, block, 2, settings);
         std::vector<std::vector<double>> silence(
             2, std::vector<double>(static_cast<size_t>(2 * rate), 0.0));
         run(settled, silence, block);
-        settled.prepareToPlay(rate, block, 2, 2);
-        EXPECT_FALSE(settled.returnedToDefaults);
+        settled.prepare({rate, block, 2, 2});
 
         auto played = input, expected = input;
         run(fresh, played, block);
@@ -357,20 +353,26 @@ TEST(TarvelDsp, FirstBlockAfterPreparationPlaysTheSettingsAtOnce)
 }
 
 // The engine and the processor share one rule: a rate that differs only by rounding is the same
-// rate and keeps the engine's values; any real change of the settings returns to the defaults.
-TEST(TarvelDsp, OnlyARealChangeOfSettingsReturnsToTheDefaults)
+// rate and needs nothing redesigned. A real change of the settings keeps every parameter value and
+// designs for the new rate: the engine then plays as one prepared there from the start.
+TEST(TarvelDsp, ANewRateKeepsTheValuesAndDesignsForIt)
 {
-    TarvelDsp engine(nullptr);
-    engine.prepareToPlay(48000.0, 256, 2, 2);
-    EXPECT_TRUE(engine.returnedToDefaults);
-    engine.parameterChanged(3, 0.9f);
+    TarvelDsp engine;
+    engine.prepare({48000.0, 256, 2, 2});
+    engine.setParameter(3, 0.9f);
     const double sections = engine.crossfade().pendingSections[0][0];
 
-    engine.prepareToPlay(48000.0 * (1.0 + std::numeric_limits<double>::epsilon()), 256, 2, 2);
-    EXPECT_FALSE(engine.returnedToDefaults);
+    engine.prepare({48000.0 * (1.0 + std::numeric_limits<double>::epsilon()), 256, 2, 2});
     EXPECT_EQ(engine.crossfade().pendingSections[0][0], sections);
 
-    engine.prepareToPlay(48000.0, 512, 2, 2);
-    EXPECT_TRUE(engine.returnedToDefaults);
-    EXPECT_NE(engine.crossfade().pendingSections[0][0], sections) << "the low boost is back at 0";
+    TarvelDsp fresh;
+    fresh.setParameter(3, 0.9f);
+    engine.prepare({44100.0, 512, 2, 2});
+    fresh.prepare({44100.0, 512, 2, 2});
+    EXPECT_NE(engine.crossfade().pendingSections[0][0], sections);
+    auto played = stereo(sine(220, 0.5, 44100, 4410), noise(4410, 5, 0.5));
+    auto expected = played;
+    run(engine, played, 512);
+    run(fresh, expected, 512);
+    EXPECT_EQ(played, expected) << "the low boost was kept";
 }

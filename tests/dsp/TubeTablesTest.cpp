@@ -32,10 +32,10 @@ using QBK::TarvelTRIODE1;
 using QBK::TarvelTRIODE2;
 using QBK::DSP::tubeLookup;
 
-constexpr int N = QBK::tubeCurvePoints; // 2048
+constexpr int numPoints = QBK::tubeCurvePoints; // 2048
 
 // Curve point k of a table.
-double D(const double* table, int k)
+double curvePoint(const double* table, int k)
 {
     return table[k + 1];
 }
@@ -132,7 +132,7 @@ TEST(TubeTables, PassesThroughEveryRowToThePrintedDecimals)
         const double printed[3] = {row.triode1, row.triode2, row.pentode};
         for (int q = 0; q < 3; ++q)
         {
-            const double v = D(tables[q], row.point);
+            const double v = curvePoint(tables[q], row.point);
             EXPECT_EQ(roundedTo6(v), roundedTo6(printed[q]))
                 << tableNames[q] << " point " << row.point << ": " << std::setprecision(17) << v
                 << " vs printed " << printed[q];
@@ -147,7 +147,7 @@ TEST(TubeTables, PassesThroughEveryRowToThePrintedDecimals)
 TEST(TubeTables, AllValuesAreRoundedToTenDecimals)
 {
     for (int q = 0; q < 3; ++q)
-        for (int e = 0; e <= N; ++e)
+        for (int e = 0; e <= numPoints; ++e)
         {
             const double v = tables[q][e];
             ASSERT_EQ(static_cast<double>(std::llround(v * 1e10)) / 1e10, v)
@@ -158,42 +158,42 @@ TEST(TubeTables, AllValuesAreRoundedToTenDecimals)
 TEST(TubeTables, TriodesAreStrictlyDecreasing)
 {
     for (const double* table : {TarvelTRIODE1, TarvelTRIODE2})
-        for (int k = 0; k + 1 < N; ++k)
-            ASSERT_LT(D(table, k + 1), D(table, k)) << "point " << k;
+        for (int k = 0; k + 1 < numPoints; ++k)
+            ASSERT_LT(curvePoint(table, k + 1), curvePoint(table, k)) << "point " << k;
 }
 
 TEST(TubeTables, PentodeIsZeroThenOneTickThenNonDecreasing)
 {
     for (int k = 0; k < 343; ++k)
-        ASSERT_EQ(D(TarvelPENTODE, k), 0.0) << "point " << k;
-    EXPECT_EQ(D(TarvelPENTODE, 343), 1e-10);
+        ASSERT_EQ(curvePoint(TarvelPENTODE, k), 0.0) << "point " << k;
+    EXPECT_EQ(curvePoint(TarvelPENTODE, 343), 1e-10);
 
     int k = 343;
-    while (k < N && D(TarvelPENTODE, k) == 1e-10)
+    while (k < numPoints && curvePoint(TarvelPENTODE, k) == 1e-10)
         ++k;
     EXPECT_GT(k, 543); // the rows up to point 543 print 0.000000
     EXPECT_LT(k, 555); // point 555 prints 0.000001
-    for (; k < N; ++k)
+    for (; k < numPoints; ++k)
     {
-        ASSERT_GT(D(TarvelPENTODE, k), 1e-10) << "point " << k;
-        ASSERT_GE(D(TarvelPENTODE, k), D(TarvelPENTODE, k - 1)) << "point " << k;
+        ASSERT_GT(curvePoint(TarvelPENTODE, k), 1e-10) << "point " << k;
+        ASSERT_GE(curvePoint(TarvelPENTODE, k), curvePoint(TarvelPENTODE, k - 1)) << "point " << k;
     }
 }
 
 TEST(TubeTables, EndValues)
 {
-    EXPECT_EQ(D(TarvelTRIODE1, 0), 319.999953026);
-    EXPECT_EQ(D(TarvelTRIODE1, N - 1), 1.9635020561);
-    EXPECT_EQ(D(TarvelTRIODE2, 0), 319.9999483287);
-    EXPECT_EQ(D(TarvelTRIODE2, N - 1), 4.7555561633);
-    EXPECT_EQ(D(TarvelPENTODE, 0), 0.0);
-    EXPECT_EQ(D(TarvelPENTODE, N - 1), 296.9767068766);
+    EXPECT_EQ(curvePoint(TarvelTRIODE1, 0), 319.999953026);
+    EXPECT_EQ(curvePoint(TarvelTRIODE1, numPoints - 1), 1.9635020561);
+    EXPECT_EQ(curvePoint(TarvelTRIODE2, 0), 319.9999483287);
+    EXPECT_EQ(curvePoint(TarvelTRIODE2, numPoints - 1), 4.7555561633);
+    EXPECT_EQ(curvePoint(TarvelPENTODE, 0), 0.0);
+    EXPECT_EQ(curvePoint(TarvelPENTODE, numPoints - 1), 296.9767068766);
 }
 
 TEST(TubeLookup, ZeroOnTriode1IsHalfwayBetweenPoints1023And1024)
 {
-    const double a = D(TarvelTRIODE1, 1023);
-    const double b = D(TarvelTRIODE1, 1024);
+    const double a = curvePoint(TarvelTRIODE1, 1023);
+    const double b = curvePoint(TarvelTRIODE1, 1024);
     const double v = tubeLookup(TarvelTRIODE1, 0.0);
     EXPECT_EQ(v, a + (b - a) * 0.5);
     EXPECT_NEAR(v, 0.5 * (a + b), 1e-12);
@@ -228,11 +228,11 @@ TEST(TubeLookup, NaNAndInfinityStayInTheTable)
     for (int q = 0; q < 3; ++q)
     {
         const double* table = tables[q];
-        EXPECT_EQ(tubeLookup(table, inf), D(table, N - 1)) << tableNames[q];
-        EXPECT_EQ(tubeLookup(table, -inf), D(table, 0)) << tableNames[q];
+        EXPECT_EQ(tubeLookup(table, inf), curvePoint(table, numPoints - 1)) << tableNames[q];
+        EXPECT_EQ(tubeLookup(table, -inf), curvePoint(table, 0)) << tableNames[q];
         const double v = tubeLookup(table, nan);
         EXPECT_TRUE(std::isfinite(v)) << tableNames[q];
-        EXPECT_EQ(v, D(table, 0)) << tableNames[q];
+        EXPECT_EQ(v, curvePoint(table, 0)) << tableNames[q];
         EXPECT_TRUE(std::isfinite(tubeLookup(table, -nan))) << tableNames[q];
     }
 }
@@ -278,7 +278,7 @@ TEST(TubeTablesGenerator, ReproducesTheCompiledTables)
     namespace G = TarvelTubeTablesGenerator;
     const auto generated = G::buildTables();
     for (int q = 0; q < 3; ++q)
-        for (int e = 0; e <= N; ++e)
+        for (int e = 0; e <= numPoints; ++e)
             ASSERT_EQ(static_cast<double>(generated[q][e]) / static_cast<double>(G::ticksPerUnit),
                       tables[q][e])
                 << tableNames[q] << " element " << e;

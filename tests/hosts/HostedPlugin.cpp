@@ -1,6 +1,7 @@
 #include "HostedPlugin.h"
 
 #include "Lv2Ports.h"
+#include "Vst3State.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -106,18 +107,6 @@ std::optional<double> portValueFromLv2State(const juce::MemoryBlock& hostState,
     return std::nullopt;
 }
 
-// The VST3 host's state is XML holding the component's state, which starts with Tarvel's chunk
-// (the wrapper appends its own private data after it).
-juce::MemoryBlock chunkFromVst3State(const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock chunk;
-    if (auto xml =
-            juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int)hostState.getSize()))
-        if (auto* component = xml->getChildByName("IComponent"))
-            chunk.fromBase64Encoding(component->getAllSubText());
-    return chunk;
-}
-
 } // namespace
 
 std::string formatName(Format format)
@@ -209,7 +198,7 @@ std::optional<double> HostedPlugin::pluginRawValue(const juce::String& id) const
         for (const auto& parameter : QBK::TarvelParameters::table)
             if (portValue && id == parameter.id)
                 return QBK::TarvelLv2::normalisedFromPortValue(parameter, (float)*portValue) *
-                       parameter.rawMaximum();
+                       QBK::TarvelParameters::rawMaximum(parameter);
         return std::nullopt;
     }
     if (auto xml = pluginStateXml())

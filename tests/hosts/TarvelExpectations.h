@@ -13,7 +13,7 @@ namespace HostTest
 struct ExpectedParameter
 {
     const char* name;
-    int productIndex;   // the engine's parameterChanged index
+    int productIndex;   // the engine's setParameter index
     float defaultValue; // normalised
     const char* defaultText;
     std::vector<const char*> entries; // empty for the continuous parameters

@@ -39,7 +39,7 @@ void runEngine(QBK::TarvelDsp& engine, juce::AudioBuffer<float>& signal, int blo
         std::vector<float*> channels;
         for (int channel = 0; channel < signal.getNumChannels(); ++channel)
             channels.push_back(signal.getWritePointer(channel, start));
-        engine.processFloat(length, channels.data(), channels.data());
+        engine.process(length, channels.data(), channels.data());
     }
 }
 } // namespace
@@ -48,18 +48,18 @@ juce::AudioBuffer<float> processWithEngine(const juce::AudioBuffer<float>& input
                                            int blockSize,
                                            const std::vector<std::pair<int, float>>& rawValues)
 {
-    QBK::TarvelDsp engine(nullptr);
+    QBK::TarvelDsp engine;
     const int numChannels = input.getNumChannels();
-    engine.prepareToPlay(sampleRate, blockSize, numChannels, numChannels);
+    engine.prepare({sampleRate, blockSize, numChannels, numChannels});
     for (const auto& [index, raw] : rawValues)
-        engine.parameterChanged(index, raw);
+        engine.setParameter(index, raw);
 
     // Two seconds on the values, then a preparation with the same settings, which clears the
     // signal state and keeps everything else.
     juce::AudioBuffer<float> silence(numChannels, static_cast<int>(2.0 * sampleRate));
     silence.clear();
     runEngine(engine, silence, blockSize);
-    engine.prepareToPlay(sampleRate, blockSize, numChannels, numChannels);
+    engine.prepare({sampleRate, blockSize, numChannels, numChannels});
 
     juce::AudioBuffer<float> output(input);
     runEngine(engine, output, blockSize);

@@ -206,7 +206,7 @@ TEST_F(PortBridgeTest, APresetPickedInTheEditorWritesEveryPortItChanges)
     for (int port = 0; port < TarvelLv2::numParameterPorts; ++port)
     {
         const auto& p = TarvelLv2::parameterAtPort(port);
-        const bool changed = values[p.productIndex] != p.defaultNormalised();
+        const bool changed = values[p.productIndex] != TarvelParameters::defaultNormalised(p);
         EXPECT_EQ(written[static_cast<size_t>(port)], changed) << p.id;
     }
 }

@@ -111,15 +111,46 @@ TEST(Processor, BypassRunsTheEngineDelayOrPassesInputWithoutLatency)
             ASSERT_EQ(stereo.getSample(c, n), original.getSample(c, n));
 }
 
+// A host that starts again from another position resets the processor: the engine drops what
+// it still rings with and plays on with the values it has, as a freshly prepared one does.
+TEST(Processor, ResetDropsTheEnginesSignalAndKeepsTheValues)
+{
+    auto played = create(), fresh = create();
+    for (auto* processor : {played.get(), fresh.get()})
+    {
+        processor->prepareToPlay(48000.0, 256);
+        processor->setParameterValue(QBK::TarvelParameters::LowBoost, 0.6f);
+    }
+    const auto noiseBlock = [](unsigned seed)
+    {
+        juce::AudioBuffer<float> buffer(2, 256);
+        const auto samples = TestSignals::noise(2 * 256, seed, 0.5);
+        for (int n = 0; n < 2 * 256; ++n)
+            buffer.setSample(n % 2, n / 2, static_cast<float>(samples[static_cast<size_t>(n)]));
+        return buffer;
+    };
+    juce::MidiBuffer midi;
+    auto loud = noiseBlock(1);
+    played->processBlock(loud, midi);
+    played->reset();
+
+    auto afterReset = noiseBlock(2), fromFresh = noiseBlock(2);
+    played->processBlock(afterReset, midi);
+    fresh->processBlock(fromFresh, midi);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < 256; ++n)
+            ASSERT_EQ(afterReset.getSample(c, n), fromFresh.getSample(c, n)) << c << ", " << n;
+}
+
 TEST(Processor, ProcessBlockDrivesTheEngineInPlace)
 {
     auto processor = create();
     processor->prepareToPlay(48000.0, 128);
     processor->setParameterValue(QBK::TarvelParameters::LowBoost, 0.6f);
 
-    QBK::TarvelDsp reference(nullptr);
-    reference.prepareToPlay(48000.0, 128, 2, 2);
-    reference.parameterChanged(3, 0.6f);
+    QBK::TarvelDsp reference;
+    reference.prepare({48000.0, 128, 2, 2});
+    reference.setParameter(3, 0.6f);
 
     for (bool doublePrecision : {false, true})
     {

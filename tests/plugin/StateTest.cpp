@@ -1,4 +1,5 @@
 #include "ProcessorFixture.h"
+#include "StateChunkText.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -18,19 +19,7 @@ const std::string freshXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OK>"
                              "<PARAM id=\"Pow\" value=\"0.5\"/>"
                              "</OK>";
 
-juce::MemoryBlock chunkWithText(const std::string& text, std::optional<int> lengthField = {})
-{
-    juce::MemoryBlock block;
-    const juce::uint32 magic =
-        juce::ByteOrder::swapIfBigEndian(static_cast<juce::uint32>(0x21324356));
-    const auto length =
-        static_cast<juce::uint32>(lengthField.value_or(static_cast<int>(text.size())));
-    block.append(&magic, 4);
-    block.append(&length, 4);
-    block.append(text.data(), text.size());
-    block.append("\0", 1);
-    return block;
-}
+using TestState::chunkWithText;
 
 juce::MemoryBlock chunkWithTree(const std::string& body)
 {

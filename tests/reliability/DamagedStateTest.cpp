@@ -4,6 +4,7 @@
 // ignores any other text that is not XML (found by the state fuzzer; fails under ASan without
 // the check).
 #include "PluginEntry.h"
+#include "StateChunkText.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -14,17 +15,7 @@ namespace Reliability
 namespace
 {
 
-juce::MemoryBlock chunkWithText(const std::string& text)
-{
-    juce::MemoryBlock chunk;
-    const auto magic = juce::ByteOrder::swapIfBigEndian(static_cast<juce::uint32>(0x21324356));
-    const auto length = juce::ByteOrder::swapIfBigEndian(static_cast<juce::uint32>(text.size()));
-    chunk.append(&magic, 4);
-    chunk.append(&length, 4);
-    chunk.append(text.data(), text.size());
-    chunk.append("\0", 1);
-    return chunk;
-}
+using TestState::chunkWithText;
 
 TEST(DamagedState, ChunkWhoseTextIsNotUtf8IsIgnoredWithoutReadingPastIt)
 {

@@ -50,7 +50,7 @@ void fillSignal(juce::AudioBuffer<Sample>& buffer, int numSamples, SignalKind ki
             switch (kind)
             {
             case SignalKind::Silence:
-            case SignalKind::count:
+            case SignalKind::Count:
                 break;
             case SignalKind::Noise:
                 x = random.uniform(-1.0, 1.0);

@@ -85,7 +85,7 @@ float RandomHost::sloppyNormalisedValue()
 
 SignalKind RandomHost::signalKind()
 {
-    return static_cast<SignalKind>(integer(0, static_cast<int>(SignalKind::count) - 1));
+    return static_cast<SignalKind>(integer(0, static_cast<int>(SignalKind::Count) - 1));
 }
 
 } // namespace Reliability

@@ -27,7 +27,7 @@ enum class SignalKind
     Hot,
     Extreme,
     Denormal,
-    count
+    Count
 };
 
 // The random choices a host makes, from one seed, so a run can be replayed.

@@ -58,24 +58,24 @@ std::vector<std::string> tagLines(const std::string& section)
     return tags;
 }
 
+// What the first group of `pattern` matches anywhere in `text`.
+Names firstGroups(const std::string& text, const std::regex& pattern)
+{
+    Names found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
+         it != std::sregex_iterator(); ++it)
+        found.insert((*it)[1]);
+    return found;
+}
+
 Names optionNames(const std::string& text)
 {
-    const std::regex option(R"((?:^|[\s,\[])(--?[a-z][a-z-]*))");
-    Names names;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
-         it != std::sregex_iterator(); ++it)
-        names.insert((*it)[1]);
-    return names;
+    return firstGroups(text, std::regex(R"((?:^|[\s,\[])(--?[a-z][a-z-]*))"));
 }
 
 Names numbers(const std::string& text)
 {
-    const std::regex number(R"(\b(\d+)\b)");
-    Names found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
-         it != std::sregex_iterator(); ++it)
-        found.insert((*it)[1]);
-    return found;
+    return firstGroups(text, std::regex(R"(\b(\d+)\b)"));
 }
 
 Names manOptions()

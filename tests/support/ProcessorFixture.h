@@ -12,10 +12,7 @@ namespace TestProcessor
 class RecordingDsp : public QBK::BaseDsp
 {
 public:
-    explicit RecordingDsp(int latencySamples = 32) : QBK::BaseDsp(nullptr)
-    {
-        latency = latencySamples;
-    }
+    explicit RecordingDsp(int latencySamples = 32) : latencySamples(latencySamples) {}
 
     struct Change
     {
@@ -27,25 +24,20 @@ public:
         }
     };
 
-    void prepareToPlay(double rate, int block, int inputs, int outputs) override
-    {
-        BaseDsp::prepareToPlay(rate, block, inputs, outputs);
-        ++preparations;
-    }
-    void parameterChanged(int index, float value) override { changes.push_back({index, value}); }
-    void processFloat(int, const float* const*, float* const*) override { ++processedBlocks; }
-    void processDouble(int, const double* const*, double* const*) override { ++processedBlocks; }
-    void processBypassedFloat(int, const float* const*, float* const*) override
-    {
-        ++bypassedBlocks;
-    }
-    void processBypassedDouble(int, const double* const*, double* const*) override
-    {
-        ++bypassedBlocks;
-    }
+    void prepare(const QBK::DSP::AudioSettings&) override { ++preparations; }
+    void reset() override { ++resets; }
+    void setParameter(int index, float value) override { changes.push_back({index, value}); }
+    void process(int, const float* const*, float* const*) override { ++processedBlocks; }
+    void process(int, const double* const*, double* const*) override { ++processedBlocks; }
+    void processBypassed(int, const float* const*, float* const*) override { ++bypassedBlocks; }
+    void processBypassed(int, const double* const*, double* const*) override { ++bypassedBlocks; }
+    int latency() const override { return latencySamples; }
 
     std::vector<Change> changes;
-    int preparations = 0, processedBlocks = 0, bypassedBlocks = 0;
+    int preparations = 0, resets = 0, processedBlocks = 0, bypassedBlocks = 0;
+
+private:
+    int latencySamples;
 };
 
 inline std::unique_ptr<QBK::TarvelProcessor> create()

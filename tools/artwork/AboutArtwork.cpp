@@ -94,14 +94,8 @@ juce::Image renderAbout(const Engraving& engraving, const ProductPictures& produ
 {
     const auto area =
         juce::Rectangle<float>(float(Layout::pictureWidth), float(Layout::pictureHeight));
-    juce::Image image(juce::Image::RGB, int(area.getWidth() * windowPixelScale),
-                      int(area.getHeight() * windowPixelScale), true);
-    {
-        juce::Graphics g(image);
-        g.addTransform(juce::AffineTransform::scale(windowPixelScale));
-        PanelSurface::paintFinish(g, area, Palette::aboutPaper);
-    }
-    PanelSurface::addGrain(image, 0.6f, 1003);
+    juce::Image image = PanelSurface::paintedPanel(juce::Image::RGB, area, windowPixelScale,
+                                                   Palette::aboutPaper, 0.6f, 1003);
 
     juce::Graphics g(image);
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);

@@ -31,13 +31,8 @@ juce::Image renderAppIcon(int pixels)
     const auto scale = float(pixels) / iconUnits;
     const auto area = juce::Rectangle<float>(iconUnits, iconUnits);
 
-    juce::Image panel(juce::Image::ARGB, pixels, pixels, true);
-    {
-        juce::Graphics g(panel);
-        g.addTransform(juce::AffineTransform::scale(scale));
-        PanelSurface::paintFinish(g, area, Palette::panel);
-    }
-    PanelSurface::addGrain(panel, 1.0f, 336);
+    juce::Image panel =
+        PanelSurface::paintedPanel(juce::Image::ARGB, area, scale, Palette::panel, 1.0f, 336);
     {
         juce::Graphics g(panel);
         g.addTransform(juce::AffineTransform::scale(scale));

@@ -223,14 +223,8 @@ juce::Image renderBackground(const Engraving& engraving)
 {
     const auto area =
         juce::Rectangle<float>(float(Layout::pictureWidth), float(Layout::pictureHeight));
-    juce::Image image(juce::Image::RGB, int(area.getWidth() * windowPixelScale),
-                      int(area.getHeight() * windowPixelScale), true);
-    {
-        juce::Graphics g(image);
-        g.addTransform(juce::AffineTransform::scale(windowPixelScale));
-        PanelSurface::paintFinish(g, area, Palette::panel);
-    }
-    PanelSurface::addGrain(image, 1.0f, 336);
+    juce::Image image = PanelSurface::paintedPanel(juce::Image::RGB, area, windowPixelScale,
+                                                   Palette::panel, 1.0f, 336);
 
     juce::Graphics g(image);
     g.addTransform(juce::AffineTransform::scale(windowPixelScale));

@@ -131,6 +131,19 @@ void addGrain(juce::Image& image, float strength, juce::int64 seed)
         }
 }
 
+juce::Image paintedPanel(juce::Image::PixelFormat format, juce::Rectangle<float> area, float scale,
+                         juce::Colour paint, float grainStrength, juce::int64 grainSeed)
+{
+    juce::Image image(format, int(area.getWidth() * scale), int(area.getHeight() * scale), true);
+    {
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        paintFinish(g, area, paint);
+    }
+    addGrain(image, grainStrength, grainSeed);
+    return image;
+}
+
 void paintSoftShadow(juce::Graphics& g, const juce::Path& shape, juce::Point<float> offset,
                      float spread, float opacity)
 {

@@ -21,6 +21,11 @@ void paintScrew(juce::Graphics& g, juce::Point<float> centre, float radius, floa
 // Adds the paint's grain to every pixel: fine noise plus a slow mottle, `strength` 0..1.
 void addGrain(juce::Image& image, float strength, juce::int64 seed);
 
+// A new picture of `area` (logical units) at `scale` pixels a unit: the finish in `paint` with
+// its grain (`grainStrength`, `grainSeed` as addGrain takes them), ready for the edges.
+juce::Image paintedPanel(juce::Image::PixelFormat format, juce::Rectangle<float> area, float scale,
+                         juce::Colour paint, float grainStrength, juce::int64 grainSeed);
+
 // A soft shadow under a shape, built from widening translucent strokes.
 void paintSoftShadow(juce::Graphics& g, const juce::Path& shape, juce::Point<float> offset,
                      float spread, float opacity);

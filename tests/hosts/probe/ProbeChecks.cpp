@@ -6,6 +6,7 @@
 #include "TarvelDsp.h"
 #include "TarvelExpectations.h"
 #include "TestSignal.h"
+#include "Vst3State.h"
 #include "WetPathKernels.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -113,12 +114,7 @@ juce::MemoryBlock componentState(juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock hostState;
     plugin.getStateInformation(hostState);
-    juce::MemoryBlock component;
-    if (auto xml =
-            juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int)hostState.getSize()))
-        if (auto* child = xml->getChildByName("IComponent"))
-            component.fromBase64Encoding(child->getAllSubText());
-    return component;
+    return HostTest::chunkFromVst3State(hostState);
 }
 
 // Tarvel's chunk within the component's state: magic, length L, L bytes of XML, a zero.
@@ -362,19 +358,19 @@ const char* setName(QBK::WetPath::InstructionSet set)
 juce::AudioBuffer<float> runEngineOn(QBK::WetPath::InstructionSet set,
                                      const juce::AudioBuffer<float>& input)
 {
-    QBK::TarvelDsp engine(nullptr);
-    engine.prepareToPlay(sampleRate, blockSize, numChannels, numChannels);
+    QBK::TarvelDsp engine;
+    engine.prepare({sampleRate, blockSize, numChannels, numChannels});
     engine.useInstructionSet(set);
-    engine.parameterChanged(3, 0.55f);
-    engine.parameterChanged(5, 0.35f);
-    engine.parameterChanged(7, 0.6f);
+    engine.setParameter(3, 0.55f);
+    engine.setParameter(5, 0.35f);
+    engine.setParameter(7, 0.6f);
     juce::AudioBuffer<float> output(input);
     for (int start = 0; start < output.getNumSamples(); start += blockSize)
     {
         const int length = std::min(blockSize, output.getNumSamples() - start);
         float* channels[numChannels] = {output.getWritePointer(0, start),
                                         output.getWritePointer(1, start)};
-        engine.processFloat(length, channels, channels);
+        engine.process(length, channels, channels);
     }
     return output;
 }
@@ -459,7 +455,7 @@ int reportPlatform()
     const auto baseline = runEngineOn(InstructionSet::Baseline, input);
     for (auto set : {InstructionSet::Avx2Fma, InstructionSet::Avx512})
     {
-        QBK::TarvelDsp probe(nullptr);
+        QBK::TarvelDsp probe;
         if (!probe.useInstructionSet(set))
             continue;
         const double db = relativeDifferenceDb(baseline, runEngineOn(set, input));
