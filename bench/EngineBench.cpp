@@ -25,7 +25,7 @@ void engageAllControls(QBK::TarvelDsp& engine)
 template <typename Sample> struct EngineRun
 {
     EngineRun(double rate, int channels, int blockSize, InstructionSet set)
-        : engine(nullptr), sampleRate(rate), block(blockSize)
+        : sampleRate(rate), block(blockSize)
     {
         engine.useInstructionSet(set);
         engine.prepare({rate, blockSize, channels, channels});
