@@ -1,7 +1,8 @@
 // The workload that callgrind counts (bench/count-instructions.sh): the engine at steady state,
 // all controls engaged, white noise in. Only measuredBlocks() is counted.
 //
-//   tarvel-instruction-count <rate> <channels> <block> <blocks> <baseline|fastest> [silence]
+//   tarvel-instruction-count <rate> <channels> <block> <blocks> <baseline|fastest>
+//                            [noise|silence] [double|float]
 #include "BenchSignals.h"
 #include "TarvelDsp.h"
 
@@ -13,28 +14,54 @@
 namespace
 {
 
-struct Run
+template <typename Sample> struct Run
 {
     QBK::TarvelDsp* engine;
     int block;
-    std::vector<std::vector<double>> source, buffers;
-    std::vector<double*> pointers;
+    std::vector<std::vector<Sample>> source, buffers;
+    std::vector<Sample*> pointers;
 
-    void processBlock(const std::vector<std::vector<double>>& input)
+    void process() const { engine->process(block, pointers.data(), pointers.data()); }
+
+    void processBlock(const std::vector<std::vector<Sample>>& input)
     {
         buffers = input;
         for (size_t c = 0; c < buffers.size(); ++c)
             pointers[c] = buffers[c].data();
-        engine->process(block, pointers.data(), pointers.data());
+        process();
     }
 };
 
-__attribute__((noinline)) void measuredBlocks(Run& run, int blocks,
-                                              const std::vector<std::vector<double>>& input)
+template <typename Sample>
+__attribute__((noinline)) void measuredBlocks(Run<Sample>& run, int blocks)
 {
     for (int b = 0; b < blocks; ++b)
-        run.engine->process(run.block, run.pointers.data(), run.pointers.data());
-    (void)input;
+        run.process();
+}
+
+template <typename Sample>
+void count(QBK::TarvelDsp& engine, double rate, int channels, int block, int blocks, bool silence)
+{
+    Run<Sample> run{&engine, block, {}, {}, std::vector<Sample*>(static_cast<size_t>(channels))};
+    for (int c = 0; c < channels; ++c)
+        run.source.push_back(BenchSignals::whiteNoise<Sample>(static_cast<size_t>(block),
+                                                              17u + static_cast<unsigned>(c)));
+    // Past the fade that the control moves started; with `silence`, a loud second and then
+    // silence from there on.
+    for (int n = 0; n < static_cast<int>(0.1 * rate); n += block)
+        run.processBlock(run.source);
+    if (silence)
+    {
+        for (auto& channel : run.source)
+            for (auto& v : channel)
+                v *= 2;
+        for (int n = 0; n < static_cast<int>(rate); n += block)
+            run.processBlock(run.source);
+        for (auto& channel : run.source)
+            std::fill(channel.begin(), channel.end(), Sample(0));
+    }
+    run.processBlock(run.source);
+    measuredBlocks(run, blocks);
 }
 
 } // namespace
@@ -49,6 +76,7 @@ int main(int argc, char** argv)
     const int blocks = std::atoi(argv[4]);
     const bool baseline = std::strcmp(argv[5], "baseline") == 0;
     const bool silence = argc > 6 && std::strcmp(argv[6], "silence") == 0;
+    const bool single = argc > 7 && std::strcmp(argv[7], "float") == 0;
 
     QBK::TarvelDsp engine;
     if (baseline)
@@ -59,25 +87,9 @@ int main(int argc, char** argv)
     engine.setParameter(7, 0.5f);
     engine.setParameter(0, 0.6f);
 
-    Run run{&engine, block, {}, {}, std::vector<double*>(static_cast<size_t>(channels))};
-    for (int c = 0; c < channels; ++c)
-        run.source.push_back(BenchSignals::whiteNoise<double>(static_cast<size_t>(block),
-                                                              17u + static_cast<unsigned>(c)));
-    // Past the fade that the control moves started; with `silence`, a loud second and then
-    // silence from there on.
-    for (int n = 0; n < static_cast<int>(0.1 * rate); n += block)
-        run.processBlock(run.source);
-    if (silence)
-    {
-        for (auto& channel : run.source)
-            for (auto& v : channel)
-                v *= 2.0;
-        for (int n = 0; n < static_cast<int>(rate); n += block)
-            run.processBlock(run.source);
-        for (auto& channel : run.source)
-            std::fill(channel.begin(), channel.end(), 0.0);
-    }
-    run.processBlock(run.source);
-    measuredBlocks(run, blocks, run.source);
+    if (single)
+        count<float>(engine, rate, channels, block, blocks, silence);
+    else
+        count<double>(engine, rate, channels, block, blocks, silence);
     return 0;
 }

@@ -18,7 +18,10 @@ void layOutUpsampler(OversamplerSetup& setup,
     for (int j = 0; j < WetPath::upsamplingTaps; ++j)
         for (int phase = 0; phase < maxFactor; ++phase)
         {
-            const double tap = phase < setup.oversampling ? taps[phase][j] * inputGain : 0.0;
+            // Without oversampling every slot holds the one phase's tap: the kernels run
+            // consecutive host samples side by side there.
+            const int from = setup.oversampling == 1 ? 0 : phase;
+            const double tap = from < setup.oversampling ? taps[from][j] * inputGain : 0.0;
             double* quad = setup.upsamplingQuads[j][phase / 2];
             quad[2 * (phase % 2)] = tap;
             quad[2 * (phase % 2) + 1] = tap;

@@ -1,5 +1,7 @@
 // The Oversampler's kernels, for the instruction set WetPathKernels.inl was included with.
 
+#include <type_traits>
+
 namespace QBK::WetPath
 {
 namespace
@@ -15,15 +17,9 @@ KERNEL_INLINE Quad tapQuad(const OversamplerSetup& setup, int tap, int half)
 
 template <int Factor> inline void storePhases(double* out, Quad phases01, Quad phases23)
 {
+    store(out, phases01);
     if constexpr (Factor == 4)
-    {
-        store(out, phases01);
         store(out + 4, phases23);
-    }
-    else if constexpr (Factor == 2)
-        store(out, phases01);
-    else
-        pairStore(out, lowPair(phases01));
 }
 
 // `newest` points at the pair of the host sample being interpolated.
@@ -101,6 +97,47 @@ KERNEL_INLINE void upsampleOctoBlock(const OversamplerSetup& setup, const double
         store(out + 8 * b, phases[b]);
 }
 
+// Without oversampling the interpolator is a plain low-pass, and a vector holds consecutive
+// host samples of both lanes instead of phases: every lane is used. (The Oversampler repeats
+// each tap over all of upsamplingQuads[j] at this factor.) `Block` vectors of `V` at once, then
+// pair by pair; each output adds its taps in order 0 ... 32 from 0, as upsampleOne does.
+// (An octo where the CPU holds one in a register.)
+using TimeLanes = std::conditional_t<LaneOps<8>::native, Octo, Quad>;
+
+template <typename V, int Block>
+KERNEL_INLINE void upsampleInTime(const OversamplerSetup& setup, const double* newest, double* out)
+{
+    constexpr int width = widthOf<V>;
+    V sum[Block];
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        sum[b] = zero<V>();
+#pragma GCC unroll 33
+    for (int j = 0; j < upsamplingTaps; ++j)
+    {
+        const V tap = load<V>(setup.upsamplingQuads[j][0]);
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
+            sum[b] = mulAdd(load<V>(newest + width * b - 2 * j), tap, sum[b]);
+    }
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        store(out + width * b, sum[b]);
+}
+
+void upsampleWithout(const OversamplerSetup& setup, const double* input, int count,
+                     double* upsampled)
+{
+    using V = TimeLanes;
+    constexpr int block = 4, perBlock = block * widthOf<V> / 2;
+    const double* newest = input + 2 * inputHistory;
+    int i = 0;
+    for (; i + perBlock <= count; i += perBlock)
+        upsampleInTime<V, block>(setup, newest + 2 * i, upsampled + 2 * i);
+    for (; i < count; ++i)
+        upsampleInTime<Pair, 1>(setup, newest + 2 * i, upsampled + 2 * i);
+}
+
 template <int Factor>
 void upsampleWith(const OversamplerSetup& setup, const double* input, int count, double* upsampled)
 {
@@ -131,7 +168,7 @@ void upsample(const OversamplerSetup& setup, const double* input, int count, dou
         upsampleWith<2>(setup, input, count, upsampled);
         break;
     default:
-        upsampleWith<1>(setup, input, count, upsampled);
+        upsampleWithout(setup, input, count, upsampled);
         break;
     }
 }
@@ -242,6 +279,43 @@ KERNEL_INLINE void decimateOctoBlock(const OversamplerSetup& setup, const double
         pairStore(out + 2 * b, sumOfPairs(sum[b]));
 }
 
+// Without oversampling the windows of consecutive outputs start one pair apart, so a vector
+// holds consecutive outputs of both lanes, and each tap, repeated over the vector, meets them
+// all: every lane is used. Each output adds its taps in window order from 0, whatever the vector.
+template <typename V, int Block>
+KERNEL_INLINE void decimateInTime(const OversamplerSetup& setup, const double* window, double* out)
+{
+    constexpr int width = widthOf<V>;
+    constexpr int length = Oversampling::decimationLength(1);
+    V sum[Block];
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        sum[b] = zero<V>();
+#pragma GCC unroll 33
+    for (int r = 0; r < length; ++r)
+    {
+        const V tap = broadcastPair<V>(&setup.decimationQuads[r / 2][2 * (r % 2)]);
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
+            sum[b] = mulAdd(load<V>(window + width * b + 2 * r), tap, sum[b]);
+    }
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        store(out + width * b, sum[b]);
+}
+
+void decimateWithout(const OversamplerSetup& setup, const double* history, int count,
+                     double* decimated)
+{
+    using V = TimeLanes;
+    constexpr int block = 4, perBlock = block * widthOf<V> / 2;
+    int i = 0;
+    for (; i + perBlock <= count; i += perBlock)
+        decimateInTime<V, block>(setup, history + 2 * i, decimated + 2 * i);
+    for (; i < count; ++i)
+        decimateInTime<Pair, 1>(setup, history + 2 * i, decimated + 2 * i);
+}
+
 template <int Factor>
 void decimateWith(const OversamplerSetup& setup, const double* history, int count,
                   double* decimated)
@@ -255,9 +329,8 @@ void decimateWith(const OversamplerSetup& setup, const double* history, int coun
             decimateOctoBlock<1>(setup, history + 8 * i, decimated + 2 * i);
         return;
     }
-    if constexpr (Factor >= 2)
-        for (; i + 4 <= count; i += 4)
-            decimateBlock<Factor, 4>(setup, history + 2 * Factor * i, decimated + 2 * i);
+    for (; i + 4 <= count; i += 4)
+        decimateBlock<Factor, 4>(setup, history + 2 * Factor * i, decimated + 2 * i);
     for (; i < count; ++i)
         pairStore(decimated + 2 * i, decimateOne<Factor>(setup, history + 2 * Factor * i));
 }
@@ -273,7 +346,7 @@ void decimate(const OversamplerSetup& setup, const double* history, int count, d
         decimateWith<2>(setup, history, count, decimated);
         break;
     default:
-        decimateWith<1>(setup, history, count, decimated);
+        decimateWithout(setup, history, count, decimated);
         break;
     }
 }

@@ -184,11 +184,11 @@ enum class EqualiserMode
     FullyIn, // the incoming cascade alone ("EQIn" settled at 1)
 };
 
-template <EqualiserMode mode>
+template <EqualiserMode Mode>
 KERNEL_INLINE Pair equalisedPosition(ShapeContext& s, CascadeState& incomingState, Pair x,
                                      Pair eqIn)
 {
-    if constexpr (mode == EqualiserMode::Fading)
+    if constexpr (Mode == EqualiserMode::Fading)
     {
         if (advanceFade(s.fade))
         {
@@ -201,7 +201,7 @@ KERNEL_INLINE Pair equalisedPosition(ShapeContext& s, CascadeState& incomingStat
         const Pair b = runCascade(s.incoming, incomingState, x) * splat(s.incoming.gain);
         return mixedPosition(s.k, x, mulAdd(b - a, splat(s.fade.position), a), eqIn);
     }
-    else if constexpr (mode == EqualiserMode::Mixed)
+    else if constexpr (Mode == EqualiserMode::Mixed)
     {
         const Pair eq = runCascade(s.incoming, incomingState, x) * splat(s.incoming.gain);
         return mixedPosition(s.k, x, eq, eqIn);
@@ -213,34 +213,52 @@ KERNEL_INLINE Pair equalisedPosition(ShapeContext& s, CascadeState& incomingStat
     }
 }
 
-template <int Factor, EqualiserMode mode>
-KERNEL_INLINE void shapeHostSample(ShapeContext& s, CascadeState& incomingState, StageState& z,
-                                   const double* u, double* v, double eqIn)
+// `Samples` host samples at once, each of `Factor` phases: every phase of the group goes through
+// one stage after the other, so that the lookups of different phases overlap. Each phase meets
+// the same operations in the same order whatever the group, so the grouping does not change
+// the output.
+template <int Factor, int Samples, EqualiserMode Mode>
+KERNEL_INLINE void shapeHostSamples(ShapeContext& s, CascadeState& incomingState, StageState& z,
+                                    const double* u, double* v, const double* eqIn)
 {
-    const Pair glide = splat(eqIn);
-    Pair position[Factor];
+    constexpr int phases = Factor * Samples;
+    Pair glide[Samples];
 #pragma GCC unroll 4
-    for (int p = 0; p < Factor; ++p)
-        position[p] = equalisedPosition<mode>(s, incomingState, pairLoad(u + 2 * p), glide);
-    Pair coupled[Factor];
+    for (int i = 0; i < Samples; ++i)
+        glide[i] = splat(eqIn[i]);
+    Pair position[phases];
 #pragma GCC unroll 4
-    for (int p = 0; p < Factor; ++p)
+    for (int p = 0; p < phases; ++p)
+        position[p] =
+            equalisedPosition<Mode>(s, incomingState, pairLoad(u + 2 * p), glide[p / Factor]);
+    Pair coupled[phases];
+#pragma GCC unroll 4
+    for (int p = 0; p < phases; ++p)
         coupled[p] = firstStageAndCoupling(s.k, s.curves, z, position[p]);
 #pragma GCC unroll 4
-    for (int p = 0; p < Factor; ++p)
+    for (int p = 0; p < phases; ++p)
         pairStore(v + 2 * p, secondStageToOutput(s.k, s.curves, z, coupled[p]));
 }
 
 // The states live in locals for the whole run: kept in the context, they would pass through
-// memory on every sample, and every filter's feedback would wait for it.
-template <int Factor, EqualiserMode mode>
+// memory on every sample, and every filter's feedback would wait for it. Below four times
+// oversampling, host samples run in groups of four phases (a fade steps one host sample at a
+// time: its hand-over reloads the cascades).
+template <int Factor, EqualiserMode Mode>
 KERNEL_INLINE int shapeRun(ShapeContext& s, const ShapeJob& job, int from, int to)
 {
+    constexpr int group = Mode == EqualiserMode::Fading ? 1 : maxFactor / Factor;
     CascadeState incomingState = s.incomingState;
     StageState z = s.z;
-    for (int i = from; i < to; ++i)
-        shapeHostSample<Factor, mode>(s, incomingState, z, job.upsampled + 2 * Factor * i,
-                                      job.shaped + 2 * Factor * i, job.eqIn[i]);
+    int i = from;
+    if constexpr (group > 1)
+        for (; i + group <= to; i += group)
+            shapeHostSamples<Factor, group, Mode>(s, incomingState, z,
+                                                  job.upsampled + 2 * Factor * i,
+                                                  job.shaped + 2 * Factor * i, job.eqIn + i);
+    for (; i < to; ++i)
+        shapeHostSamples<Factor, 1, Mode>(s, incomingState, z, job.upsampled + 2 * Factor * i,
+                                          job.shaped + 2 * Factor * i, job.eqIn + i);
     s.incomingState = incomingState;
     s.z = z;
     return to;

@@ -67,9 +67,9 @@ constexpr double levelMinimumDb = -10.0;
 constexpr double levelMaximumDb = 10.0;
 constexpr float levelOffBelow = 0.01f;
 
-template <int n> constexpr int size(const char* const (&)[n])
+template <int N> constexpr int size(const char* const (&)[N])
 {
-    return n;
+    return N;
 }
 
 // By product index. "Pow" is product index 0 but created last, so the host lists it last.
