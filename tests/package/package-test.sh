@@ -52,6 +52,8 @@ expected=(
   usr/lib/lv2/Tarvel.lv2/tarvel.ttl
   usr/lib/lv2/Tarvel.lv2/presets.ttl
   usr/lib/lv2/Tarvel.lv2/tarvel.so
+  usr/lib/lv2/Tarvel.lv2/ui.ttl
+  usr/lib/lv2/Tarvel.lv2/tarvel_ui.so
   usr/share/applications/example.quenbrook.tarvel.desktop
   usr/share/icons/hicolor/256x256/apps/tarvel.png
   usr/share/metainfo/example.quenbrook.tarvel.metainfo.xml
@@ -64,8 +66,8 @@ for file in "${expected[@]}"; do
   [ -f "$root/$file" ] || fail "missing /$file"
 done
 stray="$(find "$root" -type f -printf '%P\n' |
-  grep -Ev '^usr/(bin/tarvel(-render)?|lib/(vst3/Tarvel\.vst3|lv2/Tarvel\.lv2)/.*|share/(applications|icons|metainfo|man/man1|doc/tarvel)/.*)$' || true)"
-[ -z "$stray" ] || fail "files outside the package's folders: $stray"
+  grep -Ev '^usr/(bin/tarvel(-render)?|lib/vst3/Tarvel\.vst3/.*|lib/lv2/Tarvel\.lv2/((manifest|tarvel|presets|ui)\.ttl|tarvel(_ui)?\.so)|share/(applications|icons|metainfo|man/man1|doc/tarvel)/.*)$' || true)"
+[ -z "$stray" ] || fail "files the package should not hold: $stray"
 for program in usr/bin/tarvel usr/bin/tarvel-render; do
   [ -x "$root/$program" ] || fail "/$program is not executable"
 done
