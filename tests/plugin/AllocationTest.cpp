@@ -3,6 +3,7 @@
 // wrappers, and checks that processBlock calls none of them, also in blocks where every control
 // moves and the equaliser's sections are recomputed, and that the LV2 module's run() calls none
 // of them either. It runs on its own: the hooks would count every other test's work too.
+#include "ControlAutomation.h"
 #include "Lv2Ports.h"
 #include "TarvelProcessor.h"
 
@@ -171,25 +172,6 @@ void operator delete[](void* p, size_t, std::align_val_t) noexcept
 
 namespace
 {
-// Moves every control to a new place each block: the selectors step through their positions,
-// the amounts and the level sweep, the switch toggles now and then.
-void automateEveryControl(QBK::TarvelProcessor& processor, int block)
-{
-    for (int index = 0; index < processor.parameterCount(); ++index)
-    {
-        auto* parameter = processor.parameterAt(index);
-        const int steps = parameter->getNumSteps();
-        float value;
-        if (index == QBK::TarvelParameters::EQIn)
-            value = (block / 7) % 2 == 0 ? 1.0f : 0.0f;
-        else if (steps > 1 && steps < 100) // a selector
-            value = static_cast<float>((block + index) % steps) / static_cast<float>(steps - 1);
-        else
-            value = static_cast<float>((block * (index + 3)) % 97) / 96.0f;
-        parameter->setValueNotifyingHost(value);
-    }
-}
-
 struct Counts
 {
     int allocations, locks;
@@ -216,7 +198,7 @@ Counts processWhileAutomating(int channels, double rate, int blockSize, int bloc
     Counts counts{0, 0};
     for (int block = 0; block < blocks; ++block)
     {
-        automateEveryControl(*processor, block);
+        TestAutomation::automateEveryControl(*processor, block);
         for (int c = 0; c < channels; ++c)
             for (int n = 0; n < blockSize; ++n)
                 buffer.setSample(c, n, static_cast<Sample>(random.nextFloat() - 0.5f));

@@ -3,8 +3,8 @@
 // linked code (JUCE, the C++ library's operator new, our own) is routed through the counters
 // below by the linker (--wrap; see CMakeLists.txt). Linux has the fuller check in
 // tests/plugin/AllocationTest.cpp.
+#include "ControlAutomation.h"
 #include "Probe.h"
-#include "TarvelParameters.h"
 #include "TarvelProcessor.h"
 
 #include <atomic>
@@ -70,28 +70,6 @@ extern "C"
 namespace Probe
 {
 
-namespace
-{
-// Every control to a new place each block: selectors step, amounts and the level sweep, the
-// switch toggles now and then.
-void automateEveryControl(QBK::TarvelProcessor& processor, int block)
-{
-    for (int index = 0; index < processor.parameterCount(); ++index)
-    {
-        auto* parameter = processor.parameterAt(index);
-        const int steps = parameter->getNumSteps();
-        float value;
-        if (index == QBK::TarvelParameters::EQIn)
-            value = (block / 7) % 2 == 0 ? 1.0f : 0.0f;
-        else if (steps > 1 && steps < 100)
-            value = static_cast<float>((block + index) % steps) / static_cast<float>(steps - 1);
-        else
-            value = static_cast<float>((block * (index + 3)) % 97) / 96.0f;
-        parameter->setValueNotifyingHost(value);
-    }
-}
-} // namespace
-
 int checkAudioPath()
 {
     int failures = 0;
@@ -112,7 +90,7 @@ int checkAudioPath()
     juce::MidiBuffer midi;
     for (int block = 0; block < 400; ++block)
     {
-        automateEveryControl(*processor, block);
+        TestAutomation::automateEveryControl(*processor, block);
         for (int c = 0; c < 2; ++c)
             for (int n = 0; n < blockSize; ++n)
                 buffer.setSample(c, n, 0.5f * std::sin(0.01f * (float)(n + block * blockSize)));
