@@ -92,12 +92,20 @@ constexpr float portMaximum(const TarvelParameters::Parameter& p)
     return portRange(p).maximum;
 }
 
+// The entry nearest a choice port's value (never negative here), halves rounded up. Adding 0.5
+// and truncating would round 0.49999997 up: the sum is rounded to float first.
+constexpr float nearestEntry(float value)
+{
+    const int below = static_cast<int>(value);
+    return static_cast<float>(value - static_cast<float>(below) < 0.5f ? below : below + 1);
+}
+
 constexpr float portValueFromNormalised(const TarvelParameters::Parameter& p, float normalised)
 {
     const float clamped = normalised < 0.0f ? 0.0f : (normalised > 1.0f ? 1.0f : normalised);
     const float value = portMinimum(p) + clamped * (portMaximum(p) - portMinimum(p));
     if (p.kind == TarvelParameters::Kind::Choice)
-        return static_cast<float>(static_cast<int>(value + 0.5f)); // the nearest entry
+        return nearestEntry(value);
     return value;
 }
 
@@ -116,7 +124,7 @@ constexpr float normalisedFromPortValue(const TarvelParameters::Parameter& p, fl
     const float maximum = portMaximum(p);
     float value = portValue < minimum ? minimum : (portValue > maximum ? maximum : portValue);
     if (p.kind == TarvelParameters::Kind::Choice)
-        value = static_cast<float>(static_cast<int>(value + 0.5f));
+        value = nearestEntry(value);
     return (value - minimum) / (maximum - minimum);
 }
 

@@ -4,8 +4,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-extern char** environ;
-
 namespace QBK::TarvelLv2
 {
 

@@ -62,7 +62,7 @@ juce::String runLv2info(const juce::StringArray& extraArguments)
     juce::ChildProcess lv2info;
     if (!lv2info.start(arguments))
         return {};
-    const auto output = lv2info.readAllProcessOutput();
+    auto output = lv2info.readAllProcessOutput();
     lv2info.waitForProcessToFinish(10000);
     return output;
 }

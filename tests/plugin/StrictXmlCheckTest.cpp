@@ -33,8 +33,8 @@ std::string withAttributes(int count)
 TEST(StrictXmlCheck, AcceptsWhatJuceWritesAndPlainHandEdits)
 {
     const std::string accepted[] = {
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OK><PARAM id=\"EQIn\" value=\"1.0\"/>"
-        "<PARAM id=\"Pow\" value=\"0.5\"/></OK>",
+        ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OK><PARAM id=\"EQIn\" value=\"1.0\"/>"
+         "<PARAM id=\"Pow\" value=\"0.5\"/></OK>"),
         "<OK/>",
         "\n<!-- saved by hand -->\r\n<OK>\n  <PARAM id='Pow' value = '0.5' />\n</OK>\n<!-- end -->",
         "<OK note=\"a &amp; b &lt;&gt; &quot;&apos; &#10;&#x1F3B5;\">text &amp; more "

@@ -62,7 +62,7 @@ protected:
     std::vector<juce::String> expand(const std::vector<juce::String>& arguments) const
     {
         std::vector<juce::String> result;
-        for (auto argument : arguments)
+        for (const auto& argument : arguments)
             result.push_back(argument.replace("DIR", scratch.path().getFullPathName()));
         return result;
     }

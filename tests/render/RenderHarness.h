@@ -116,7 +116,7 @@ inline void writeAudio(const juce::File& file, const juce::AudioBuffer<float>& s
         stream.get(), sampleRate, static_cast<unsigned>(samples.getNumChannels()), bits, {},
         quality));
     ASSERT_NE(writer, nullptr) << file.getFullPathName();
-    stream.release();
+    static_cast<void>(stream.release()); // the writer deletes it
     ASSERT_TRUE(writer->writeFromAudioSampleBuffer(samples, 0, samples.getNumSamples()));
 }
 

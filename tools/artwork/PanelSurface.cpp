@@ -99,7 +99,11 @@ public:
 
 private:
     static float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
-    float node(int x, int y) const { return lattice[size_t(y * columns + x)]; }
+    float node(int x, int y) const
+    {
+        return lattice[static_cast<size_t>(y) * static_cast<size_t>(columns) +
+                       static_cast<size_t>(x)];
+    }
 
     int cellSize;
     int columns;

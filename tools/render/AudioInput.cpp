@@ -36,7 +36,7 @@ juce::String missingCodecOf(juce::InputStream& stream)
 
 void checkReadable(const juce::File& file)
 {
-    const juce::String path = file.getFullPathName();
+    const juce::String& path = file.getFullPathName();
     if (file.isDirectory())
         reject("input is a folder, not an audio file: " + path);
     if (!file.existsAsFile())
@@ -91,7 +91,7 @@ juce::int64 mostSamplesIn(const juce::AudioFormatReader& reader, juce::int64 fil
 
 void checkLayout(const juce::File& file, const juce::AudioFormatReader& reader)
 {
-    const juce::String path = file.getFullPathName();
+    const juce::String& path = file.getFullPathName();
     if (reader.numChannels < 1 ||
         reader.numChannels > static_cast<unsigned>(AudioInput::maxChannels))
         reject(path + " has " + juce::String(reader.numChannels) +

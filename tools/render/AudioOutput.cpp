@@ -107,7 +107,7 @@ AudioOutput::AudioOutput(const juce::File& target, double sampleRate, int numCha
         throw std::runtime_error(
             ("cannot create a " + formatName(target) + " writer for " + target.getFullPathName())
                 .toStdString());
-    stream.release(); // the writer owns it now
+    static_cast<void>(stream.release()); // the writer owns it now
 }
 
 // The writer goes first (members are destroyed in reverse order), then the temporary file

@@ -11,7 +11,7 @@ namespace QBK::Render
 class ProgressBar
 {
 public:
-    explicit ProgressBar(bool enabled);
+    explicit ProgressBar(bool wanted);
     ~ProgressBar();
 
     void update(std::int64_t done, std::int64_t total);

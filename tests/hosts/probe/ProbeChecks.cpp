@@ -242,7 +242,7 @@ bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& signal)
         wav.createWriterFor(stream.get(), sampleRate, numChannels, 32, {}, 0));
     if (writer == nullptr)
         return false;
-    stream.release();
+    static_cast<void>(stream.release()); // the writer deletes it
     return writer->writeFromAudioSampleBuffer(signal, 0, signal.getNumSamples());
 }
 } // namespace

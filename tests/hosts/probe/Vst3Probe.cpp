@@ -24,7 +24,7 @@ juce::File argumentFile(const juce::String& argument)
 
 int run(const juce::StringArray& arguments)
 {
-    const juce::String command = arguments[0];
+    const juce::String& command = arguments[0];
     if (command == "check" && arguments.size() == 3)
         return Probe::checkAndRender(argumentFile(arguments[1]), argumentFile(arguments[2]));
     if (command == "editor" && arguments.size() == 3)
