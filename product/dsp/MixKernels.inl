@@ -36,17 +36,24 @@ void guardInput(const Sample* left, const Sample* right, int count, double* dry,
             guardPair(left, right, i, dry, wet);
 }
 
-KERNEL_INLINE Pair mixed(const MixJob& job, int i)
+KERNEL_INLINE Pair mixed(const MixJob& job, int i, Pair wetGain, Pair power)
 {
     const Pair dry = pairLoad(job.dry + 2 * i);
-    const Pair wet = pairLoad(job.decimated + 2 * i) * splat(job.wetGain[i]);
-    return mulAdd(wet - dry, splat(job.power[i]), dry);
+    const Pair wet = pairLoad(job.decimated + 2 * i) * wetGain;
+    return mulAdd(wet - dry, power, dry);
 }
 
 template <typename Sample> void mix(const MixJob& job, Sample* left, Sample* right)
 {
+    if (job.glideStep == 0)
+    {
+        const Pair wetGain = splat(job.wetGain[0]), power = splat(job.power[0]);
+        for (int i = 0; i < job.count; ++i)
+            storeLanes(mixed(job, i, wetGain, power), left, right, i);
+        return;
+    }
     for (int i = 0; i < job.count; ++i)
-        storeLanes(mixed(job, i), left, right, i);
+        storeLanes(mixed(job, i, splat(job.wetGain[i]), splat(job.power[i])), left, right, i);
 }
 
 } // namespace

@@ -135,8 +135,9 @@ void TarvelDsp::writeOutputs(const PairRun& run, int start, int count, int glide
                              Sample* const* outputs)
 {
     const Workspace& w = workspace;
-    const WetPath::MixJob job{run.pair->delayedInput(), w.decimated, w.wetGain + glideOffset,
-                              w.power + glideOffset, count};
+    const int offset = glideOffset * run.glideStep;
+    const WetPath::MixJob job{run.pair->delayedInput(), w.decimated,   w.wetGain + offset,
+                              w.power + offset,         run.glideStep, count};
     Sample* left = outputs[run.first] + start;
     Sample* right = run.lanes > 1 ? outputs[run.first + 1] + start : nullptr;
     if constexpr (std::is_same_v<Sample, float>)
@@ -165,7 +166,8 @@ void TarvelDsp::processChunk(PairRun& run, int start, int count, int glideOffset
                                     oversampler.factor(),
                                     w.upsampled,
                                     pair.shapedOutput(),
-                                    w.eqIn + glideOffset,
+                                    w.eqIn + glideOffset * run.glideStep,
+                                    run.glideStep,
                                     count,
                                     EqualiserNetwork::flatGain,
                                     &run.fade,
@@ -239,7 +241,7 @@ void TarvelDsp::processBlock(int numSamples, const Sample* const* inputs, Sample
         {
             const int count = std::min(WetPath::maxChunk, numSamples - start);
             Workspace& w = workspace;
-            glide.process(run.glide, count, wetMakeup, w.power, w.wetGain, w.eqIn);
+            run.glideStep = glide.process(run.glide, count, wetMakeup, w.power, w.wetGain, w.eqIn);
             processChunk(run, start, count, 0, inputs, outputs);
         }
     }

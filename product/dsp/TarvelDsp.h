@@ -62,6 +62,7 @@ private:
         int lanes;
         WetPath::Crossfade fade;
         OutputGlide::Values glide;
+        int glideStep; // in the workspace's glide arrays, see OutputGlide::process
     };
 
     // Scratch shared by the pairs: what one chunk passes from stage to stage.

@@ -115,7 +115,8 @@ struct ShapeJob
     int oversampling;
     const double* upsampled; // count * oversampling pairs
     double* shaped;          // count * oversampling pairs
-    const double* eqIn;      // the "EQIn" glide, per host sample
+    const double* eqIn;      // the "EQIn" glide, every eqInStep-th value per host sample
+    int eqInStep;            // 1, or 0 while the glide rests (one value for the chunk)
     int count;               // host samples
     double dryGain;
     Crossfade* fade;
@@ -127,8 +128,9 @@ struct MixJob
 {
     const double* dry;       // one pair per host sample: the input 32 samples back
     const double* decimated; // one pair per host sample
-    const double* wetGain;   // per host sample
-    const double* power;     // per host sample
+    const double* wetGain;   // every glideStep-th value per host sample
+    const double* power;     // every glideStep-th value per host sample
+    int glideStep;           // 1, or 0 while the glides rest (one value each for the chunk)
     int count;
 };
 

@@ -55,6 +55,7 @@ std::vector<Scenario> scenarios()
         {"oddBlocks", 48000.0, 2, 37, engaged, busyAutomation()},
         {"twoTimes96k", 96000.0, 2, 128, engaged, busyAutomation()},
         {"onceOver192k", 192000.0, 1, 333, extreme, busyAutomation()},
+        {"eqOutAtRest192k", 192000.0, 2, 512, {{1, 0.0f}, {3, 0.6f}, {7, 0.5f}}, {}},
         {"fourChannels", 48000.0, 4, 64, engaged, busyAutomation()},
         {"threeChannels", 44100.0, 3, 90, extreme, busyAutomation()},
     };
