@@ -229,6 +229,7 @@ void TarvelDsp::processBlock(int numSamples, const Sample* const* inputs, Sample
 
     // Each pair runs the whole block from the same glides and fade, and ends at the same ones.
     const WetPath::Crossfade fadeAtStart = equaliser.crossfade();
+    const int chunk = WetPath::chunkLength(oversampler.factor());
     PairRun run{};
     for (int first = 0; first < channels; first += 2)
     {
@@ -237,9 +238,9 @@ void TarvelDsp::processBlock(int numSamples, const Sample* const* inputs, Sample
         run.lanes = std::min(2, channels - first);
         run.fade = fadeAtStart;
         run.glide = glide.values();
-        for (int start = 0; start < numSamples; start += WetPath::maxChunk)
+        for (int start = 0; start < numSamples; start += chunk)
         {
-            const int count = std::min(WetPath::maxChunk, numSamples - start);
+            const int count = std::min(chunk, numSamples - start);
             Workspace& w = workspace;
             run.glideStep = glide.process(run.glide, count, wetMakeup, w.power, w.wetGain, w.eqIn);
             processChunk(run, start, count, 0, inputs, outputs);

@@ -20,9 +20,18 @@
 namespace QBK::WetPath
 {
 
-constexpr int maxChunk = 64; // host samples per chunk
 using Oversampling::maxDecimationTaps;
 using Oversampling::maxFactor;
+// Oversampled samples per chunk: 64 host samples at four times oversampling, 128 at two, 256
+// without. What a chunk costs besides its samples (the filters' state loaded and stored, the
+// cascades' coefficients set up, the histories moved) is paid once per chunk, so chunks are as
+// long at every rate as the scratch allows.
+constexpr int maxOversampledChunk = 64 * maxFactor;
+constexpr int maxChunk = maxOversampledChunk; // host samples, without oversampling
+constexpr int chunkLength(int factor)
+{
+    return maxOversampledChunk / factor;
+}
 constexpr int inputHistory = 32; // host samples the interpolator and the dry path look back
 constexpr int upsamplingTaps = Oversampling::tapsPerPhase;
 // Padded with zero taps to whole quads, and to an even number of quads for the 512-bit kernels.
