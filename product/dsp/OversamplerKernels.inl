@@ -104,15 +104,19 @@ KERNEL_INLINE void upsampleOctoBlock(const OversamplerSetup& setup, const double
 // (An octo where the CPU holds one in a register.)
 using TimeLanes = std::conditional_t<LaneOps<8>::native, Octo, Quad>;
 
-// Vectors per block of the filters that run in time: eight sums and a tap fit in sixteen
-// registers where a vector is one register, four where it takes two.
-template <typename V> constexpr int timeBlock = LaneOps<widthOf<V>>::native ? 8 : 4;
+// The filters that run in time, on quads: each input is loaded within its multiply-add. The
+// vectors of a block overlap, so an input loaded for one tap meets another vector at a later
+// tap; left to itself, the compiler keeps such inputs in registers across the unrolled taps,
+// which costs more register moves and spills than the loads it saves (and more time: with the
+// SSE2 kernels about 14 instead of 20 µs per 512-sample stereo block at 192 kHz). Eight sums and
+// a tap fit in sixteen registers where a quad is one register, four where it takes two. With
+// octos (32 registers) the compiler keeps the inputs without spilling, which measured faster
+// than loading them again (most 512-bit loads at these offsets straddle two cache lines).
+template <typename V> constexpr bool loadsInputsAfresh = widthOf<V> == 4;
+template <typename V>
+constexpr int timeBlock = (loadsInputsAfresh<V> && LaneOps<4>::native) ? 8 : 4;
 
-// Between the taps of the filters that run in time: makes the compiler load each input where
-// its multiply-add uses it (within that instruction). The vectors of a block overlap, so an
-// input loaded for one tap meets another vector at a later tap; left to itself, the compiler
-// keeps such inputs in registers across the unrolled taps, which costs more register moves and
-// spills than the loads it saves.
+// Between two taps: memory may have changed, so inputs are loaded anew where they are used.
 KERNEL_INLINE void loadInputsAfresh()
 {
     asm volatile("" ::: "memory");
@@ -138,7 +142,8 @@ KERNEL_INLINE void upsampleInTime(const OversamplerSetup& setup, const double* n
 #pragma GCC unroll 33
     for (int j = 0; j < upsamplingTaps; ++j)
     {
-        loadInputsAfresh();
+        if constexpr (loadsInputsAfresh<V>)
+            loadInputsAfresh();
         const V tap = load<V>(setup.upsamplingQuads[j][0]);
 #pragma GCC unroll 8
         for (int b = 0; b < Block; ++b)
@@ -319,7 +324,8 @@ KERNEL_INLINE void decimateInTime(const OversamplerSetup& setup, const double* w
 #pragma GCC unroll 33
     for (int r = 0; r < length; ++r)
     {
-        loadInputsAfresh();
+        if constexpr (loadsInputsAfresh<V>)
+            loadInputsAfresh();
         const V tap = broadcastPair<V>(taps + 2 * r);
 #pragma GCC unroll 8
         for (int b = 0; b < Block; ++b)
