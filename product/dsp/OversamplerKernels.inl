@@ -97,6 +97,30 @@ KERNEL_INLINE void upsampleOctoBlock(const OversamplerSetup& setup, const double
         store(out + 8 * b, phases[b]);
 }
 
+// At two times oversampling an octo holds both phases of both lanes for two host samples, and
+// each of its taps repeats them (see OversamplerSetup): one multiply-add per tap for two host
+// samples. Each lane adds its taps in the same order as the quad kernels.
+template <int Block>
+KERNEL_INLINE void upsampleTwoTimesOctoBlock(const OversamplerSetup& setup, const double* newest,
+                                             double* out)
+{
+    Octo phases[Block];
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        phases[b] = zero<Octo>();
+#pragma GCC unroll 33
+    for (int j = 0; j < upsamplingTaps; ++j)
+    {
+        const Octo tap = load<Octo>(setup.upsamplingQuads[j][0]);
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
+            phases[b] = mulAdd(pairsTwiceEach<Octo>(newest + 4 * b - 2 * j), tap, phases[b]);
+    }
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        store(out + 8 * b, phases[b]);
+}
+
 // Without oversampling the interpolator is a plain low-pass, and a vector holds consecutive
 // host samples of both lanes instead of phases: every lane is used. (The Oversampler repeats
 // each tap over all of upsamplingQuads[j] at this factor.) `Block` vectors of `V` at once, then
@@ -180,6 +204,9 @@ void upsampleWith(const OversamplerSetup& setup, const double* input, int count,
             upsampleOctoBlock<1>(setup, newest + 2 * i, upsampled + 8 * i);
         return;
     }
+    if constexpr (Factor == 2 && LaneOps<8>::native)
+        for (; i + 16 <= count; i += 16)
+            upsampleTwoTimesOctoBlock<8>(setup, newest + 2 * i, upsampled + 4 * i);
     for (; i + 4 <= count; i += 4)
         upsampleBlock<Factor, 4>(setup, newest + 2 * i, upsampled + 2 * Factor * i);
     for (; i < count; ++i)
