@@ -180,5 +180,12 @@ template <typename V> KERNEL_INLINE V pairsTwiceEach(const double* p)
     return {broadcastPair<Half>(p), broadcastPair<Half>(p + 2)};
 }
 
+// The lower and the upper half of a vector.
+template <typename V, typename Half> KERNEL_INLINE void splitHalves(V v, Half& lower, Half& upper)
+{
+    lower = v.lo;
+    upper = v.hi;
+}
+
 } // namespace
 } // namespace QBK::WetPath
