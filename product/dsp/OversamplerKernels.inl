@@ -335,6 +335,39 @@ KERNEL_INLINE void decimateOctoBlock(const OversamplerSetup& setup, const double
         pairStore(out + 2 * b, sumOfPairs(sum[b]));
 }
 
+// At two times oversampling with octos: an octo of the window holds an even quad and the odd
+// quad after it, so its lower half adds up what decimateOne's even sum does and its upper half
+// the odd sum, in the same order. The windows of consecutive outputs start one quad apart. The
+// last, even quad is added to the lower half alone, so nothing past the window is read.
+template <int Block>
+KERNEL_INLINE void decimateTwoTimesOctoBlock(const OversamplerSetup& setup, const double* window,
+                                             double* out)
+{
+    constexpr int quads = decimationQuads<2>; // odd: the last one is even
+    constexpr int octos = quads / 2;
+    Octo sum[Block];
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        sum[b] = zero<Octo>();
+#pragma GCC unroll 16
+    for (int o = 0; o < octos; ++o)
+    {
+        const Octo tap = decimationOcto(setup, o);
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
+            sum[b] = mulAdd(load<Octo>(window + 4 * b + 8 * o), tap, sum[b]);
+    }
+    const Quad lastTap = decimationQuad(setup, quads - 1);
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+    {
+        Quad even, odd;
+        splitHalves(sum[b], even, odd);
+        even = mulAdd(load<Quad>(window + 4 * b + 4 * (quads - 1)), lastTap, even);
+        pairStore(out + 2 * b, sumOfPairs(add(even, odd)));
+    }
+}
+
 // Without oversampling the windows of consecutive outputs start one pair apart, so a vector
 // holds consecutive outputs of both lanes, and each tap, repeated over the vector, meets them
 // all: every lane is used. Each output adds its taps in window order from 0, whatever the vector.
@@ -388,6 +421,9 @@ void decimateWith(const OversamplerSetup& setup, const double* history, int coun
             decimateOctoBlock<1>(setup, history + 8 * i, decimated + 2 * i);
         return;
     }
+    if constexpr (Factor == 2 && LaneOps<8>::native)
+        for (; i + 8 <= count; i += 8)
+            decimateTwoTimesOctoBlock<8>(setup, history + 4 * i, decimated + 2 * i);
     for (; i + 4 <= count; i += 4)
         decimateBlock<Factor, 4>(setup, history + 2 * Factor * i, decimated + 2 * i);
     for (; i < count; ++i)
