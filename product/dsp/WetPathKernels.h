@@ -20,9 +20,18 @@
 namespace QBK::WetPath
 {
 
-constexpr int maxChunk = 64; // host samples per chunk
 using Oversampling::maxDecimationTaps;
 using Oversampling::maxFactor;
+// Oversampled samples per chunk: 64 host samples at four times oversampling, 128 at two, 256
+// without. What a chunk costs besides its samples (the filters' state loaded and stored, the
+// cascades' coefficients set up, the histories moved) is paid once per chunk, so chunks are as
+// long at every rate as the scratch allows.
+constexpr int maxOversampledChunk = 64 * maxFactor;
+constexpr int maxChunk = maxOversampledChunk; // host samples, without oversampling
+constexpr int chunkLength(int factor)
+{
+    return maxOversampledChunk / factor;
+}
 constexpr int inputHistory = 32; // host samples the interpolator and the dry path look back
 constexpr int upsamplingTaps = Oversampling::tapsPerPhase;
 // Padded with zero taps to whole quads, and to an even number of quads for the 512-bit kernels.
@@ -42,8 +51,8 @@ struct OversamplerSetup
 {
     int oversampling = 1;
     // Interpolation taps, pre-scaled by the chain's input gain. Per tap j: phases 0 and 1, then
-    // phases 2 and 3, each phase's tap twice (once per lane); without oversampling, the one
-    // phase's tap in all eight.
+    // phases 2 and 3, each phase's tap twice (once per lane); at two times oversampling phases 0
+    // and 1 twice over, and without oversampling the one phase's tap in all eight.
     alignas(64) double upsamplingQuads[upsamplingTaps][2][4] = {};
     // Decimation taps in the order of the window they meet (oldest sample first), pre-scaled by
     // the chain's output gain; quad q holds taps 2q and 2q + 1, each twice.
@@ -115,7 +124,8 @@ struct ShapeJob
     int oversampling;
     const double* upsampled; // count * oversampling pairs
     double* shaped;          // count * oversampling pairs
-    const double* eqIn;      // the "EQIn" glide, per host sample
+    const double* eqIn;      // the "EQIn" glide, every eqInStep-th value per host sample
+    int eqInStep;            // 1, or 0 while the glide rests (one value for the chunk)
     int count;               // host samples
     double dryGain;
     Crossfade* fade;
@@ -127,8 +137,9 @@ struct MixJob
 {
     const double* dry;       // one pair per host sample: the input 32 samples back
     const double* decimated; // one pair per host sample
-    const double* wetGain;   // per host sample
-    const double* power;     // per host sample
+    const double* wetGain;   // every glideStep-th value per host sample
+    const double* power;     // every glideStep-th value per host sample
+    int glideStep;           // 1, or 0 while the glides rest (one value each for the chunk)
     int count;
 };
 
