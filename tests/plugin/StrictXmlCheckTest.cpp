@@ -37,8 +37,8 @@ TEST(StrictXmlCheck, AcceptsWhatJuceWritesAndPlainHandEdits)
          "<PARAM id=\"Pow\" value=\"0.5\"/></OK>"),
         "<OK/>",
         "\n<!-- saved by hand -->\r\n<OK>\n  <PARAM id='Pow' value = '0.5' />\n</OK>\n<!-- end -->",
-        "<OK note=\"a &amp; b &lt;&gt; &quot;&apos; &#10;&#x1F3B5;\">text &amp; more "
-        "<![CDATA[<raw> & ]]></OK>",
+        ("<OK note=\"a &amp; b &lt;&gt; &quot;&apos; &#10;&#x1F3B5;\">text &amp; more "
+         "<![CDATA[<raw> & ]]></OK>"),
         "<OK name=\"caf\xc3\xa9\"/>",
         nested(QBK::StrictXmlCheck::maxDepth),
         withAttributes(QBK::StrictXmlCheck::maxAttributes),
