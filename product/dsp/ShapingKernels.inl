@@ -133,25 +133,47 @@ struct StageState
     Pair highPass;
 };
 
-// First tube stage and the coupling filter: from a first-curve position to the coupled signal.
-KERNEL_INLINE Pair firstStageAndCoupling(const Stages& k, const TubeCurves& curves, StageState& z,
-                                         Pair position)
+// The first stage's swing from its rest output.
+KERNEL_INLINE Pair firstStageSwing(const Stages& k, const TubeCurves& curves, Pair position)
 {
-    const Pair t1 = firstStage(k, curves, position) - k.triodeBias;
+    return firstStage(k, curves, position) - k.triodeBias;
+}
+
+// The coupling filter, from the first stage's swing to the coupled signal.
+KERNEL_INLINE Pair couple(const Stages& k, StageState& z, Pair t1)
+{
     const Pair c1 = t1 + z.coupling[0];
     z.coupling[0] = negMulAdd(k.coupling[1], c1, mulAdd(k.coupling[0], t1, z.coupling[1]));
     z.coupling[1] = negMulAdd(k.coupling[3], c1, k.coupling[2] * t1);
     return c1;
 }
 
-// Second and third tube stage and the output high-pass (b1 = -b0, b0 in the third curve).
-KERNEL_INLINE Pair secondStageToOutput(const Stages& k, const TubeCurves& curves, StageState& z,
-                                       Pair coupled)
+// The third stage's swing from its rest output, from the coupled signal.
+KERNEL_INLINE Pair thirdStageSwing(const Stages& k, const TubeCurves& curves, Pair coupled)
 {
-    const Pair t3 = secondAndThirdStage(k, curves, coupled) - k.pentodeBias;
+    return secondAndThirdStage(k, curves, coupled) - k.pentodeBias;
+}
+
+// The output high-pass (b1 = -b0, b0 in the third curve).
+KERNEL_INLINE Pair highPass(const Stages& k, StageState& z, Pair t3)
+{
     const Pair out = t3 + z.highPass;
     z.highPass = negMulSub(k.highPassFeedback, out, t3);
     return out;
+}
+
+// First tube stage and the coupling filter: from a first-curve position to the coupled signal.
+KERNEL_INLINE Pair firstStageAndCoupling(const Stages& k, const TubeCurves& curves, StageState& z,
+                                         Pair position)
+{
+    return couple(k, z, firstStageSwing(k, curves, position));
+}
+
+// Second and third tube stage and the output high-pass.
+KERNEL_INLINE Pair secondStageToOutput(const Stages& k, const TubeCurves& curves, StageState& z,
+                                       Pair coupled)
+{
+    return highPass(k, z, thirdStageSwing(k, curves, coupled));
 }
 
 // The equaliser's output mixed with the unequalised path ("EQIn"), as a first-curve position.
