@@ -9,20 +9,29 @@ namespace QBK::WetPath
 namespace
 {
 
-// Both lanes in one vector; every back-end's pair is one of the compiler's vector types, whose
-// comparisons and selections are written the same everywhere. x * 0 is 0 for every finite x
-// and not a number otherwise.
+// Every back-end's pair is one of the compiler's vector types, whose comparisons and selections
+// are written the same everywhere. x * 0 is 0 for every finite x and not a number otherwise.
+KERNEL_INLINE Pair playable(Pair x)
+{
+    const Pair silence = splat(0.0);
+    return x * silence == silence ? x : silence;
+}
+
+KERNEL_INLINE Pair heldWithinCeiling(Pair played)
+{
+    return lessOr(greaterOr(played, splat(-InputGuard::wetCeiling)),
+                  splat(InputGuard::wetCeiling));
+}
+
+// Both lanes in one vector.
 template <typename Sample>
 KERNEL_INLINE void guardPair(const Sample* left, const Sample* right, int i, double* dry,
                              double* wet)
 {
-    const Pair x{static_cast<double>(left[i]),
-                 right == nullptr ? 0.0 : static_cast<double>(right[i])};
-    const Pair silence = splat(0.0);
-    const Pair played = x * silence == silence ? x : silence;
+    const Pair played = playable(Pair{static_cast<double>(left[i]),
+                                      right == nullptr ? 0.0 : static_cast<double>(right[i])});
     pairStore(dry + 2 * i, played);
-    pairStore(wet + 2 * i, lessOr(greaterOr(played, splat(-InputGuard::wetCeiling)),
-                                  splat(InputGuard::wetCeiling)));
+    pairStore(wet + 2 * i, heldWithinCeiling(played));
 }
 
 template <typename Sample>
@@ -36,11 +45,16 @@ void guardInput(const Sample* left, const Sample* right, int count, double* dry,
             guardPair(left, right, i, dry, wet);
 }
 
+KERNEL_INLINE Pair mixedFrom(Pair dry, Pair decimated, Pair wetGain, Pair power)
+{
+    const Pair wet = decimated * wetGain;
+    return mulAdd(wet - dry, power, dry);
+}
+
 KERNEL_INLINE Pair mixed(const MixJob& job, int i)
 {
-    const Pair dry = pairLoad(job.dry + 2 * i);
-    const Pair wet = pairLoad(job.decimated + 2 * i) * splat(job.wetGain[i]);
-    return mulAdd(wet - dry, splat(job.power[i]), dry);
+    return mixedFrom(pairLoad(job.dry + 2 * i), pairLoad(job.decimated + 2 * i),
+                     splat(job.wetGain[i]), splat(job.power[i]));
 }
 
 template <typename Sample> void mix(const MixJob& job, Sample* left, Sample* right)

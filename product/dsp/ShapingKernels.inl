@@ -262,53 +262,72 @@ KERNEL_INLINE void shapeHostSamples(ShapeContext& s, CascadeState& incomingState
         pairStore(v + 2 * p, secondStageToOutput(s.k, s.curves, z, coupled[p]));
 }
 
-// The states live in locals for the whole run: kept in the context, they would pass through
-// memory on every sample, and every filter's feedback would wait for it. Below four times
-// oversampling, host samples run in groups of four phases (a fade steps one host sample at a
-// time: its hand-over reloads the cascades).
-template <int Factor, EqualiserMode Mode>
-KERNEL_INLINE int shapeRun(ShapeContext& s, const ShapeJob& job, int from, int to)
+// How a chunk's samples meet the stages: here two channels side by side in the lanes; a single
+// channel (MonoShapingKernels.inl) has its own. Each loads and stores the filter states and runs
+// host samples [from, to) in one equaliser mode.
+struct PairLanes
 {
-    constexpr int group = Mode == EqualiserMode::Fading ? 1 : maxFactor / Factor;
-    CascadeState incomingState = s.incomingState;
-    StageState z = s.z;
-    int i = from;
-    if constexpr (group > 1)
-        for (; i + group <= to; i += group)
-            shapeHostSamples<Factor, group, Mode>(s, incomingState, z,
-                                                  job.upsampled + 2 * Factor * i,
-                                                  job.shaped + 2 * Factor * i, job.eqIn + i);
-    for (; i < to; ++i)
-        shapeHostSamples<Factor, 1, Mode>(s, incomingState, z, job.upsampled + 2 * Factor * i,
-                                          job.shaped + 2 * Factor * i, job.eqIn + i);
-    s.incomingState = incomingState;
-    s.z = z;
-    return to;
-}
+    static KERNEL_INLINE void load(ShapeContext& s, const PairState& state)
+    {
+        s.incomingState = loadState(state.incoming);
+        s.outgoingState = loadState(state.outgoing);
+        s.z = {{pairLoad(state.coupling[0]), pairLoad(state.coupling[1])},
+               pairLoad(state.highPass)};
+    }
+
+    static KERNEL_INLINE void store(const ShapeContext& s, PairState& state)
+    {
+        storeState(state.incoming, s.incomingState);
+        storeState(state.outgoing, s.outgoingState);
+        pairStore(state.coupling[0], s.z.coupling[0]);
+        pairStore(state.coupling[1], s.z.coupling[1]);
+        pairStore(state.highPass, s.z.highPass);
+    }
+
+    // The states live in locals for the whole run: kept in the context, they would pass
+    // through memory on every sample, and every filter's feedback would wait for it. Below four
+    // times oversampling, host samples run in groups of four phases (a fade steps one host
+    // sample at a time: its hand-over reloads the cascades).
+    template <int Factor, EqualiserMode Mode>
+    static KERNEL_INLINE void run(ShapeContext& s, const ShapeJob& job, int from, int to)
+    {
+        constexpr int group = Mode == EqualiserMode::Fading ? 1 : maxFactor / Factor;
+        CascadeState incomingState = s.incomingState;
+        StageState z = s.z;
+        int i = from;
+        if constexpr (group > 1)
+            for (; i + group <= to; i += group)
+                shapeHostSamples<Factor, group, Mode>(s, incomingState, z,
+                                                      job.upsampled + 2 * Factor * i,
+                                                      job.shaped + 2 * Factor * i, job.eqIn + i);
+        for (; i < to; ++i)
+            shapeHostSamples<Factor, 1, Mode>(s, incomingState, z, job.upsampled + 2 * Factor * i,
+                                              job.shaped + 2 * Factor * i, job.eqIn + i);
+        s.incomingState = incomingState;
+        s.z = z;
+    }
+};
 
 KERNEL_INLINE bool fadeRunning(const Crossfade& fade)
 {
     return fade.position != 1.0 || fade.pending;
 }
 
-template <int Factor> bool shapeWith(const ShapeJob& job)
+template <int Factor, typename Lanes> bool shapeWith(const ShapeJob& job)
 {
     const TubeSetup& tubes = *job.tubes;
-    PairState& state = *job.state;
     ShapeContext s{makeStages(tubes, job.dryGain), tubes.curves, *job.fade, {}, {}, {}, {}, {}};
     loadCascade(s.incoming, s.fade.incoming);
     loadCascade(s.outgoing, s.fade.outgoing);
-    s.incomingState = loadState(state.incoming);
-    s.outgoingState = loadState(state.outgoing);
-    s.z = {{pairLoad(state.coupling[0]), pairLoad(state.coupling[1])}, pairLoad(state.highPass)};
+    Lanes::load(s, *job.state);
 
     // While a fade runs (or is about to start) both cascades run, as the signal chain
     // describes them; a host sample's phases all run that way.
     int i = 0;
     bool ranOutgoing = false;
-    while (i < job.count && fadeRunning(s.fade))
+    for (; i < job.count && fadeRunning(s.fade); ++i)
     {
-        i = shapeRun<Factor, EqualiserMode::Fading>(s, job, i, i + 1);
+        Lanes::template run<Factor, EqualiserMode::Fading>(s, job, i, i + 1);
         ranOutgoing = true;
     }
 
@@ -318,15 +337,10 @@ template <int Factor> bool shapeWith(const ShapeJob& job)
     for (int n = i; n < job.count; ++n)
         fullyIn = fullyIn && job.eqIn[n] == 1.0;
     if (fullyIn)
-        shapeRun<Factor, EqualiserMode::FullyIn>(s, job, i, job.count);
+        Lanes::template run<Factor, EqualiserMode::FullyIn>(s, job, i, job.count);
     else
-        shapeRun<Factor, EqualiserMode::Mixed>(s, job, i, job.count);
-
-    storeState(state.incoming, s.incomingState);
-    storeState(state.outgoing, s.outgoingState);
-    pairStore(state.coupling[0], s.z.coupling[0]);
-    pairStore(state.coupling[1], s.z.coupling[1]);
-    pairStore(state.highPass, s.z.highPass);
+        Lanes::template run<Factor, EqualiserMode::Mixed>(s, job, i, job.count);
+    Lanes::store(s, *job.state);
     return ranOutgoing;
 }
 
@@ -335,11 +349,11 @@ bool shape(const ShapeJob& job)
     switch (job.oversampling)
     {
     case 4:
-        return shapeWith<4>(job);
+        return shapeWith<4, PairLanes>(job);
     case 2:
-        return shapeWith<2>(job);
+        return shapeWith<2, PairLanes>(job);
     default:
-        return shapeWith<1>(job);
+        return shapeWith<1, PairLanes>(job);
     }
 }
 
