@@ -143,8 +143,8 @@ void decimateMonoWith(const OversamplerSetup& setup, const double* history, int 
         for (; i + 2 <= count; i += 2)
             decimateMonoOctoBlock<1>(setup, history + 4 * i, decimated + i);
     }
-    for (; i + 4 <= count; i += 4)
-        decimateMonoBlock<Factor, 4>(setup, history + Factor * i, decimated + i);
+    for (; i + 8 <= count; i += 8)
+        decimateMonoBlock<Factor, 8>(setup, history + Factor * i, decimated + i);
     for (; i < count; ++i)
         decimateMonoBlock<Factor, 1>(setup, history + Factor * i, decimated + i);
 }
