@@ -16,51 +16,85 @@ KERNEL_INLINE Pair lowLanes(Pair a, Pair b)
     return Pair{a[0], b[0]};
 }
 
-// Lane 1's sample in lane 0, for a filter.
-KERNEL_INLINE Pair highLane(Pair a)
-{
-    return Pair{a[1], a[1]};
-}
-
 // Where the interpolator left phase `p` of host sample `n` (see upsampleMonoWith).
 template <int Factor> KERNEL_INLINE int upsampledAt(int n, int p)
 {
     return (n / 2) * 2 * Factor + 2 * p + n % 2;
 }
 
+// The constants of the lookups, on the lookups' vectors.
+template <typename Lookup> struct LookupConstants
+{
+    using V = typename Lookup::V;
+    V zero, lastPoint, centre, triodeBias, pentodeBias;
+
+    explicit KERNEL_INLINE LookupConstants(const Stages& k)
+        : zero(Lookup::splatAll(0.0)), lastPoint(Lookup::splatAll(lastCurvePoint)),
+          centre(Lookup::splatAll(curveCentre)), triodeBias(Lookup::splatAll(k.triodeBias[0])),
+          pentodeBias(Lookup::splatAll(k.pentodeBias[0]))
+    {
+    }
+};
+
+// Lane 0 of `count` pairs from `from` on, in the lanes of one lookup vector (the last repeated
+// where they run out).
+template <typename Lookup, int Width, int Count>
+KERNEL_INLINE typename Lookup::V lanesOf(const Pair (&samples)[Count], int from)
+{
+    Pair lanes[Width];
+#pragma GCC unroll 4
+    for (int k = 0; k < Width; ++k)
+        lanes[k] = samples[from + k < Count ? from + k : Count - 1];
+    return Lookup::gather(lanes);
+}
+
 // `Samples` host samples from host sample `n` of the chunk; `v` is where their shaped samples go.
+// The filters run phase by phase in lane 0 of a pair, the lookups four phases (or two) at once.
 template <int Factor, int Samples, EqualiserMode Mode>
 KERNEL_INLINE void shapeMonoHostSamples(ShapeContext& s, CascadeState& incomingState,
                                         StageState& z, const double* u, int n, double* v,
                                         const double* eqIn)
 {
     constexpr int phases = Factor * Samples;
-    constexpr int pairs = (phases + 1) / 2;
+    constexpr int width = phases % 4 == 0 ? 4 : 2;
+    constexpr int vectors = (phases + width - 1) / width;
+    using Lookup = LookupOps<width>;
+    const LookupConstants<Lookup> c(s.k);
+
     Pair position[phases];
 #pragma GCC unroll 4
     for (int p = 0; p < phases; ++p)
         position[p] = equalisedPosition<Mode>(
             s, incomingState, splat(u[upsampledAt<Factor>(n + p / Factor, p % Factor)]),
             splat(eqIn[p / Factor]));
-    Pair swing[pairs];
+    typename Lookup::V swing[vectors];
 #pragma GCC unroll 2
-    for (int q = 0; q < pairs; ++q)
-        swing[q] = firstStageSwing(s.k, s.curves,
-                                   lowLanes(position[2 * q], position[2 * q + 1 < phases ? 2 * q + 1 : 2 * q]));
+    for (int q = 0; q < vectors; ++q)
+        swing[q] = Lookup::subtract(
+            Lookup::interpolate(s.curves.first,
+                                Lookup::clamp(lanesOf<Lookup, width>(position, q * width), c.zero,
+                                              c.lastPoint)),
+            c.triodeBias);
     Pair coupled[phases];
 #pragma GCC unroll 4
     for (int p = 0; p < phases; ++p)
-        coupled[p] = couple(s.k, z, p % 2 == 0 ? swing[p / 2] : highLane(swing[p / 2]));
+        coupled[p] = couple(s.k, z, Lookup::lane(swing[p / width], p % width));
 #pragma GCC unroll 2
-    for (int q = 0; q < pairs; ++q)
-        swing[q] = thirdStageSwing(s.k, s.curves,
-                                   lowLanes(coupled[2 * q], coupled[2 * q + 1 < phases ? 2 * q + 1 : 2 * q]));
+    for (int q = 0; q < vectors; ++q)
+    {
+        const auto pentodePosition = Lookup::interpolate(
+            s.curves.second,
+            Lookup::clamp(Lookup::add(lanesOf<Lookup, width>(coupled, q * width), c.centre),
+                          c.zero, c.lastPoint));
+        swing[q] = Lookup::subtract(Lookup::interpolate(s.curves.third, pentodePosition),
+                                    c.pentodeBias);
+    }
     Pair out[phases];
 #pragma GCC unroll 4
     for (int p = 0; p < phases; ++p)
-        out[p] = highPass(s.k, z, p % 2 == 0 ? swing[p / 2] : highLane(swing[p / 2]));
+        out[p] = highPass(s.k, z, Lookup::lane(swing[p / width], p % width));
 #pragma GCC unroll 2
-    for (int q = 0; q < pairs; ++q)
+    for (int q = 0; q < (phases + 1) / 2; ++q)
     {
         if (2 * q + 1 < phases)
             pairStore(v + 2 * q, lowLanes(out[2 * q], out[2 * q + 1]));

@@ -75,3 +75,53 @@ template <> struct LaneOps<4>
 
 } // namespace
 } // namespace QBK::WetPath
+
+// ---------------------------------------------------------------------------------------------
+// Curve lookups over consecutive samples of one channel, four in one register (see
+// SimdPairLanes.h): the four rows are loaded one by one, as a pair's two.
+namespace QBK::WetPath
+{
+namespace
+{
+
+template <> struct LookupOps<4>
+{
+    using V = Avx2Quad;
+
+    static KERNEL_INLINE V splatAll(double x) { return {_mm256_set1_pd(x)}; }
+    static KERNEL_INLINE V add(V a, V b) { return {_mm256_add_pd(a.v, b.v)}; }
+    static KERNEL_INLINE V subtract(V a, V b) { return {_mm256_sub_pd(a.v, b.v)}; }
+    static KERNEL_INLINE V clamp(V x, V low, V high)
+    {
+        return {_mm256_min_pd(_mm256_max_pd(x.v, low.v), high.v)};
+    }
+    static KERNEL_INLINE V interpolate(const TubeCurve& curve, V position)
+    {
+        const __m128i index = _mm256_cvttpd_epi32(position.v);
+        const __m256d fraction = _mm256_sub_pd(position.v, _mm256_cvtepi32_pd(index));
+        const CurveRows low = curveRows(curve, index);
+        const CurveRows high = curveRows(curve, _mm_unpackhi_epi64(index, index));
+        const __m256d rows02 = _mm256_insertf128_pd(
+            _mm256_castpd128_pd256(_mm_load_pd(&low.lane0->value)), _mm_load_pd(&high.lane0->value),
+            1);
+        const __m256d rows13 = _mm256_insertf128_pd(
+            _mm256_castpd128_pd256(_mm_load_pd(&low.lane1->value)), _mm_load_pd(&high.lane1->value),
+            1);
+        const __m256d value = _mm256_unpacklo_pd(rows02, rows13);
+        const __m256d slope = _mm256_unpackhi_pd(rows02, rows13);
+        return {_mm256_fmadd_pd(slope, fraction, value)};
+    }
+    static KERNEL_INLINE V gather(const Pair* lanes)
+    {
+        return {_mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpacklo_pd(lanes[0], lanes[1])),
+                                     _mm_unpacklo_pd(lanes[2], lanes[3]), 1)};
+    }
+    static KERNEL_INLINE Pair lane(V v, int k)
+    {
+        const Pair half = k < 2 ? _mm256_castpd256_pd128(v.v) : _mm256_extractf128_pd(v.v, 1);
+        return k % 2 == 0 ? half : _mm_unpackhi_pd(half, half);
+    }
+};
+
+} // namespace
+} // namespace QBK::WetPath
