@@ -48,32 +48,23 @@ KERNEL_INLINE typename Lookup::V lanesOf(const Pair (&samples)[Count], int from)
     return Lookup::gather(lanes);
 }
 
-// `Samples` host samples from host sample `n` of the chunk; `v` is where their shaped samples go.
-// The filters run phase by phase in lane 0 of a pair, the lookups four phases (or two) at once.
-template <int Factor, int Samples, EqualiserMode Mode>
-KERNEL_INLINE void shapeMonoHostSamples(ShapeContext& s, CascadeState& incomingState,
-                                        StageState& z, const double* u, int n, double* v,
-                                        const double* eqIn)
+// The tube stages for `Samples` host samples whose first-curve positions are at `v`, where
+// their shaped samples go. The filters run phase by phase in lane 0 of a pair, the lookups four
+// phases (or two) at once.
+template <int Factor, int Samples>
+KERNEL_INLINE void shapeMonoPositions(const ShapeContext& s, StageState& z, double* v)
 {
     constexpr int phases = Factor * Samples;
     constexpr int width = phases % 4 == 0 ? 4 : 2;
     constexpr int vectors = (phases + width - 1) / width;
-    using Lookup = LookupOps<width>;
+    using Lookup = TimeLaneOps<width>;
     const LookupConstants<Lookup> c(s.k);
-
-    Pair position[phases];
-#pragma GCC unroll 4
-    for (int p = 0; p < phases; ++p)
-        position[p] = equalisedPosition<Mode>(
-            s, incomingState, splat(u[upsampledAt<Factor>(n + p / Factor, p % Factor)]),
-            splat(eqIn[p / Factor]));
     typename Lookup::V swing[vectors];
 #pragma GCC unroll 2
     for (int q = 0; q < vectors; ++q)
         swing[q] = Lookup::subtract(
-            Lookup::interpolate(s.curves.first,
-                                Lookup::clamp(lanesOf<Lookup, width>(position, q * width), c.zero,
-                                              c.lastPoint)),
+            Lookup::interpolate(s.curves.first, Lookup::clamp(LaneOps<width>::load(v + q * width),
+                                                              c.zero, c.lastPoint)),
             c.triodeBias);
     Pair coupled[phases];
 #pragma GCC unroll 4
@@ -101,6 +92,156 @@ KERNEL_INLINE void shapeMonoHostSamples(ShapeContext& s, CascadeState& incomingS
         else
             storeLane0(out[2 * q], v + 2 * q);
     }
+}
+
+// While a fade runs: host sample `n` of the chunk, both cascades phase by phase, then the stages.
+template <int Factor>
+KERNEL_INLINE void shapeMonoFading(ShapeContext& s, CascadeState& incomingState, StageState& z,
+                                   const ShapeJob& job, int n)
+{
+    double* v = job.shaped + Factor * n;
+#pragma GCC unroll 4
+    for (int p = 0; p < Factor; ++p)
+        storeLane0(equalisedPosition<EqualiserMode::Fading>(
+                       s, incomingState, splat(job.upsampled[upsampledAt<Factor>(n, p)]),
+                       splat(job.eqIn[n])),
+                   v + p);
+    shapeMonoPositions<Factor, 1>(s, z, v);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outside a fade the equaliser runs over the whole run first, into the positions of the first
+// curve (where the shaped samples will go), and the tube stages follow group by group. The
+// incoming cascade's three sections run in lanes 0, 1 and 2 of one vector, each a sample behind
+// the one before: a sample enters section 1 while the one before is in section 2 and the one
+// before that in section 3. Each section's arithmetic is runCascade's.
+struct PipelinedCascade
+{
+    using Ops = TimeLaneOps<4>;
+    using V = Ops::V;
+    V c[4];   // b1 / b0, a1, b2 / b0, a2: section s + 1's in lane s, 0 in lane 3
+    V z0, z1; // the sections' states, likewise
+    V y;      // the sections' last outputs
+
+    KERNEL_INLINE PipelinedCascade(const Cascade& cascade, const CascadeState& state)
+    {
+        const Pair none = splat(0.0);
+        for (int k = 0; k < 4; ++k)
+        {
+            const Pair lanes[4] = {cascade.c[0][k], cascade.c[1][k], cascade.c[2][k], none};
+            c[k] = Ops::gather(lanes);
+        }
+        const Pair first[4] = {state.s[0][0], state.s[1][0], state.s[2][0], none};
+        const Pair second[4] = {state.s[0][1], state.s[1][1], state.s[2][1], none};
+        z0 = Ops::gather(first);
+        z1 = Ops::gather(second);
+        y = Ops::splatAll(0.0);
+    }
+
+    KERNEL_INLINE void storeTo(CascadeState& state) const
+    {
+        for (int s = 0; s < numSections; ++s)
+        {
+            state.s[s][0] = splat(Ops::lane(z0, s)[0]);
+            state.s[s][1] = splat(Ops::lane(z1, s)[0]);
+        }
+    }
+
+    // One step with `x` (lane 0) entering section 1. Only the sections whose lane is set in
+    // `Active` take a sample (the pipeline fills and drains at the ends of a run). Returns the
+    // sections' outputs: lane 2 is the cascade's for the sample two steps back.
+    template <int Active> KERNEL_INLINE V step(Pair x)
+    {
+        const V in = Ops::shiftIn(y, x);
+        y = Ops::add(in, z0);
+        const V nextZ0 = Ops::negMulAdd(c[1], y, Ops::mulAdd(c[0], in, z1));
+        const V nextZ1 = Ops::negMulAdd(c[3], y, Ops::multiply(c[2], in));
+        if constexpr (Active == 7)
+        {
+            z0 = nextZ0;
+            z1 = nextZ1;
+        }
+        else
+        {
+            z0 = Ops::template blend<Active>(z0, nextZ0);
+            z1 = Ops::template blend<Active>(z1, nextZ1);
+        }
+        return y;
+    }
+
+    // Step `j` of a run of `count` samples: sample j enters (if there is one), section 2 takes
+    // sample j - 1 and section 3 sample j - 2 (if they exist).
+    KERNEL_INLINE V stepAt(int j, int count, Pair x)
+    {
+        const int active = (j < count ? 1 : 0) | (j >= 1 && j - 1 < count ? 2 : 0) |
+                           (j >= 2 && j - 2 < count ? 4 : 0);
+        switch (active)
+        {
+        case 1:
+            return step<1>(x);
+        case 2:
+            return step<2>(x);
+        case 3:
+            return step<3>(x);
+        case 4:
+            return step<4>(x);
+        case 6:
+            return step<6>(x);
+        default:
+            return step<7>(x);
+        }
+    }
+};
+
+// The first-curve positions of host samples [from, to) into `positions`, in time order. Each
+// input waits there for its position, which the cascade gives two steps later.
+template <int Factor, EqualiserMode Mode>
+KERNEL_INLINE void equaliseRun(const ShapeContext& s, CascadeState& incomingState,
+                               const ShapeJob& job, int from, int to, double* positions)
+{
+    using Ops = PipelinedCascade::Ops;
+    constexpr int lag = 2;
+    const int count = (to - from) * Factor;
+    if (count == 0)
+        return;
+    PipelinedCascade cascade(s.incoming, incomingState);
+    const auto place = [&](int t, PipelinedCascade::V out) {
+        const Pair eqIn = splat(job.eqIn[from + t / Factor]);
+        storeLane0(incomingPosition<Mode>(s, splat(positions[t]), Ops::lane(out, lag), eqIn),
+                   positions + t);
+    };
+    // The host samples in which the pipeline fills, one step at a time.
+    int n = from;
+    for (; n < to && n < from + (lag + Factor - 1) / Factor; ++n)
+        for (int p = 0; p < Factor; ++p)
+        {
+            const int t = (n - from) * Factor + p;
+            const Pair in = splat(job.upsampled[upsampledAt<Factor>(n, p)]);
+            storeLane0(in, positions + t);
+            const PipelinedCascade::V out = cascade.stepAt(t, count, in);
+            if (t >= lag)
+                place(t - lag, out);
+        }
+    for (; n < to; ++n)
+    {
+        const double* u = job.upsampled + upsampledAt<Factor>(n, 0);
+        const int first = (n - from) * Factor;
+#pragma GCC unroll 4
+        for (int p = 0; p < Factor; ++p)
+        {
+            const Pair in = splat(u[2 * p]);
+            storeLane0(in, positions + first + p);
+            place(first + p - lag, cascade.step<7>(in));
+        }
+    }
+    // The pipeline drains: the last two samples leave sections 2 and 3.
+    for (int t = count; t < count + lag; ++t)
+    {
+        const PipelinedCascade::V out = cascade.stepAt(t, count, splat(0.0));
+        if (t >= lag)
+            place(t - lag, out);
+    }
+    cascade.storeTo(incomingState);
 }
 
 // A single channel's filter states: lane 0 of the pair's, splat over both lanes on the way in,
@@ -142,21 +283,27 @@ struct SingleLane
         storeLane0(s.z.highPass, state.highPass);
     }
 
-    // Host samples in groups of four phases, as for a pair; the fade one host sample at a time.
+    // Outside a fade: the equaliser over the whole run, then the stages in groups of four
+    // phases, as for a pair; a fade one host sample at a time (its hand-over reloads the
+    // cascades).
     template <int Factor, EqualiserMode Mode>
     static KERNEL_INLINE void run(ShapeContext& s, const ShapeJob& job, int from, int to)
     {
-        constexpr int group = Mode == EqualiserMode::Fading ? 1 : maxFactor / Factor;
         CascadeState incomingState = s.incomingState;
         StageState z = s.z;
         int i = from;
-        if constexpr (group > 1)
+        if constexpr (Mode == EqualiserMode::Fading)
+            for (; i < to; ++i)
+                shapeMonoFading<Factor>(s, incomingState, z, job, i);
+        else
+        {
+            constexpr int group = maxFactor / Factor;
+            equaliseRun<Factor, Mode>(s, incomingState, job, from, to, job.shaped + Factor * from);
             for (; i + group <= to; i += group)
-                shapeMonoHostSamples<Factor, group, Mode>(
-                    s, incomingState, z, job.upsampled, i, job.shaped + Factor * i, job.eqIn + i);
-        for (; i < to; ++i)
-            shapeMonoHostSamples<Factor, 1, Mode>(s, incomingState, z, job.upsampled, i,
-                                                  job.shaped + Factor * i, job.eqIn + i);
+                shapeMonoPositions<Factor, group>(s, z, job.shaped + Factor * i);
+            for (; i < to; ++i)
+                shapeMonoPositions<Factor, 1>(s, z, job.shaped + Factor * i);
+        }
         s.incomingState = incomingState;
         s.z = z;
     }

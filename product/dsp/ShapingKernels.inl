@@ -206,6 +206,17 @@ enum class EqualiserMode
     FullyIn, // the incoming cascade alone ("EQIn" settled at 1)
 };
 
+// The first-curve position from the incoming cascade's output (before its gain), unless a fade
+// runs.
+template <EqualiserMode Mode>
+KERNEL_INLINE Pair incomingPosition(const ShapeContext& s, Pair x, Pair cascaded, Pair eqIn)
+{
+    if constexpr (Mode == EqualiserMode::Mixed)
+        return mixedPosition(s.k, x, cascaded * splat(s.incoming.gain), eqIn);
+    else
+        return mulAdd(cascaded, splat(s.incoming.gain) * s.k.firstStageScale, s.k.centre);
+}
+
 template <EqualiserMode Mode>
 KERNEL_INLINE Pair equalisedPosition(ShapeContext& s, CascadeState& incomingState, Pair x,
                                      Pair eqIn)
@@ -223,16 +234,8 @@ KERNEL_INLINE Pair equalisedPosition(ShapeContext& s, CascadeState& incomingStat
         const Pair b = runCascade(s.incoming, incomingState, x) * splat(s.incoming.gain);
         return mixedPosition(s.k, x, mulAdd(b - a, splat(s.fade.position), a), eqIn);
     }
-    else if constexpr (Mode == EqualiserMode::Mixed)
-    {
-        const Pair eq = runCascade(s.incoming, incomingState, x) * splat(s.incoming.gain);
-        return mixedPosition(s.k, x, eq, eqIn);
-    }
     else
-    {
-        const Pair scale = splat(s.incoming.gain) * s.k.firstStageScale;
-        return mulAdd(runCascade(s.incoming, incomingState, x), scale, s.k.centre);
-    }
+        return incomingPosition<Mode>(s, x, runCascade(s.incoming, incomingState, x), eqIn);
 }
 
 // `Samples` host samples at once, each of `Factor` phases: every phase of the group goes through

@@ -77,20 +77,32 @@ template <> struct LaneOps<4>
 } // namespace QBK::WetPath
 
 // ---------------------------------------------------------------------------------------------
-// Curve lookups over consecutive samples of one channel, four in one register (see
-// SimdPairLanes.h): the four rows are loaded one by one, as a pair's two.
+// One channel's samples across the lanes, four in one register (see SimdPairLanes.h). The
+// lookups load their four rows one by one, as a pair's two.
 namespace QBK::WetPath
 {
 namespace
 {
 
-template <> struct LookupOps<4>
+template <> struct TimeLaneOps<4>
 {
     using V = Avx2Quad;
 
     static KERNEL_INLINE V splatAll(double x) { return {_mm256_set1_pd(x)}; }
     static KERNEL_INLINE V add(V a, V b) { return {_mm256_add_pd(a.v, b.v)}; }
     static KERNEL_INLINE V subtract(V a, V b) { return {_mm256_sub_pd(a.v, b.v)}; }
+    static KERNEL_INLINE V multiply(V a, V b) { return {_mm256_mul_pd(a.v, b.v)}; }
+    static KERNEL_INLINE V mulAdd(V a, V b, V c) { return {_mm256_fmadd_pd(a.v, b.v, c.v)}; }
+    static KERNEL_INLINE V negMulAdd(V a, V b, V c) { return {_mm256_fnmadd_pd(a.v, b.v, c.v)}; }
+    static KERNEL_INLINE V shiftIn(V v, Pair x)
+    {
+        const __m256d up = _mm256_permute4x64_pd(v.v, 0x90); // {v0, v0, v1, v2}
+        return {_mm256_blend_pd(up, _mm256_castpd128_pd256(x), 1)};
+    }
+    template <int Mask> static KERNEL_INLINE V blend(V a, V b)
+    {
+        return {_mm256_blend_pd(a.v, b.v, Mask)};
+    }
     static KERNEL_INLINE V clamp(V x, V low, V high)
     {
         return {_mm256_min_pd(_mm256_max_pd(x.v, low.v), high.v)};
