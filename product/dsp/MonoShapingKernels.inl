@@ -193,8 +193,9 @@ struct PipelinedCascade
     }
 };
 
-// The first-curve positions of host samples [from, to) into `positions`, in time order. Each
-// input waits there for its position, which the cascade gives two steps later.
+// The first-curve positions of host samples [from, to) into `positions`, in time order. Where
+// the position needs the input too (the equaliser mixed with the plain path), each input waits
+// there for its position, which the cascade gives two steps later.
 template <int Factor, EqualiserMode Mode>
 KERNEL_INLINE void equaliseRun(const ShapeContext& s, CascadeState& incomingState,
                                const ShapeJob& job, int from, int to, double* positions)
@@ -205,10 +206,14 @@ KERNEL_INLINE void equaliseRun(const ShapeContext& s, CascadeState& incomingStat
     if (count == 0)
         return;
     PipelinedCascade cascade(s.incoming, incomingState);
+    const auto keep = [&](int t, Pair in) {
+        if constexpr (Mode == EqualiserMode::Mixed)
+            storeLane0(in, positions + t);
+    };
     const auto place = [&](int t, PipelinedCascade::V out) {
+        const Pair in = Mode == EqualiserMode::Mixed ? splat(positions[t]) : splat(0.0);
         const Pair eqIn = splat(job.eqIn[from + t / Factor]);
-        storeLane0(incomingPosition<Mode>(s, splat(positions[t]), Ops::lane(out, lag), eqIn),
-                   positions + t);
+        storeLane0(incomingPosition<Mode>(s, in, Ops::lane(out, lag), eqIn), positions + t);
     };
     // The host samples in which the pipeline fills, one step at a time.
     int n = from;
@@ -217,7 +222,7 @@ KERNEL_INLINE void equaliseRun(const ShapeContext& s, CascadeState& incomingStat
         {
             const int t = (n - from) * Factor + p;
             const Pair in = splat(job.upsampled[upsampledAt<Factor>(n, p)]);
-            storeLane0(in, positions + t);
+            keep(t, in);
             const PipelinedCascade::V out = cascade.stepAt(t, count, in);
             if (t >= lag)
                 place(t - lag, out);
@@ -230,7 +235,7 @@ KERNEL_INLINE void equaliseRun(const ShapeContext& s, CascadeState& incomingStat
         for (int p = 0; p < Factor; ++p)
         {
             const Pair in = splat(u[2 * p]);
-            storeLane0(in, positions + first + p);
+            keep(first + p, in);
             place(first + p - lag, cascade.step<7>(in));
         }
     }

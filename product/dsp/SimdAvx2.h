@@ -78,7 +78,8 @@ template <> struct LaneOps<4>
 
 // ---------------------------------------------------------------------------------------------
 // One channel's samples across the lanes, four in one register (see SimdPairLanes.h). The
-// lookups load their four rows one by one, as a pair's two.
+// lookups load their four rows one by one, as a pair's two; the indices become byte offsets
+// (16 bytes a row) while still in the vector register, all four with one shift.
 namespace QBK::WetPath
 {
 namespace
@@ -109,16 +110,20 @@ template <> struct TimeLaneOps<4>
     }
     static KERNEL_INLINE V interpolate(const TubeCurve& curve, V position)
     {
+        static_assert(sizeof(TubeCurve::Point) == 16, "a row is two doubles");
         const __m128i index = _mm256_cvttpd_epi32(position.v);
         const __m256d fraction = _mm256_sub_pd(position.v, _mm256_cvtepi32_pd(index));
-        const CurveRows low = curveRows(curve, index);
-        const CurveRows high = curveRows(curve, _mm_unpackhi_epi64(index, index));
+        const __m128i offsets = _mm_slli_epi32(index, 4);
+        const auto low = static_cast<unsigned long long>(_mm_cvtsi128_si64(offsets));
+        const auto high = static_cast<unsigned long long>(_mm_extract_epi64(offsets, 1));
+        const char* rows = reinterpret_cast<const char*>(curve.points);
+        const auto row = [rows](unsigned long long offset) {
+            return _mm_load_pd(reinterpret_cast<const double*>(rows + offset));
+        };
         const __m256d rows02 = _mm256_insertf128_pd(
-            _mm256_castpd128_pd256(_mm_load_pd(&low.lane0->value)), _mm_load_pd(&high.lane0->value),
-            1);
-        const __m256d rows13 = _mm256_insertf128_pd(
-            _mm256_castpd128_pd256(_mm_load_pd(&low.lane1->value)), _mm_load_pd(&high.lane1->value),
-            1);
+            _mm256_castpd128_pd256(row(low & 0xffffffffu)), row(high & 0xffffffffu), 1);
+        const __m256d rows13 =
+            _mm256_insertf128_pd(_mm256_castpd128_pd256(row(low >> 32)), row(high >> 32), 1);
         const __m256d value = _mm256_unpacklo_pd(rows02, rows13);
         const __m256d slope = _mm256_unpackhi_pd(rows02, rows13);
         return {_mm256_fmadd_pd(slope, fraction, value)};
