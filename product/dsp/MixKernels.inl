@@ -19,8 +19,7 @@ KERNEL_INLINE Pair playable(Pair x)
 
 KERNEL_INLINE Pair heldWithinCeiling(Pair played)
 {
-    return lessOr(greaterOr(played, splat(-InputGuard::wetCeiling)),
-                  splat(InputGuard::wetCeiling));
+    return lessOr(greaterOr(played, splat(-InputGuard::wetCeiling)), splat(InputGuard::wetCeiling));
 }
 
 // Both lanes in one vector.
@@ -28,8 +27,8 @@ template <typename Sample>
 KERNEL_INLINE void guardPair(const Sample* left, const Sample* right, int i, double* dry,
                              double* wet)
 {
-    const Pair played = playable(Pair{static_cast<double>(left[i]),
-                                      right == nullptr ? 0.0 : static_cast<double>(right[i])});
+    const Pair played = playable(
+        Pair{static_cast<double>(left[i]), right == nullptr ? 0.0 : static_cast<double>(right[i])});
     pairStore(dry + 2 * i, played);
     pairStore(wet + 2 * i, heldWithinCeiling(played));
 }

@@ -29,8 +29,7 @@ void upsampleMonoWith(const OversamplerSetup& setup, const double* input, int co
         return;
     }
     for (; m + 4 <= pairs; m += 4)
-        upsampleBlock<Factor, 4, singleStride>(setup, newest + 2 * m,
-                                               upsampled + 2 * Factor * m);
+        upsampleBlock<Factor, 4, singleStride>(setup, newest + 2 * m, upsampled + 2 * Factor * m);
     for (; m < pairs; ++m)
         upsampleOne<Factor, singleStride>(setup, newest + 2 * m, upsampled + 2 * Factor * m);
 }
@@ -49,8 +48,7 @@ void upsampleMonoWithout(const OversamplerSetup& setup, const double* input, int
         upsampleInTime<Pair, 1, singleStride>(setup, newest + i, upsampled + i);
 }
 
-void upsampleMono(const OversamplerSetup& setup, const double* input, int count,
-                  double* upsampled)
+void upsampleMono(const OversamplerSetup& setup, const double* input, int count, double* upsampled)
 {
     switch (setup.oversampling)
     {

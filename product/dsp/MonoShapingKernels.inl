@@ -75,10 +75,10 @@ KERNEL_INLINE void shapeMonoPositions(const ShapeContext& s, StageState& z, doub
     {
         const auto pentodePosition = Lookup::interpolate(
             s.curves.second,
-            Lookup::clamp(Lookup::add(lanesOf<Lookup, width>(coupled, q * width), c.centre),
-                          c.zero, c.lastPoint));
-        swing[q] = Lookup::subtract(Lookup::interpolate(s.curves.third, pentodePosition),
-                                    c.pentodeBias);
+            Lookup::clamp(Lookup::add(lanesOf<Lookup, width>(coupled, q * width), c.centre), c.zero,
+                          c.lastPoint));
+        swing[q] =
+            Lookup::subtract(Lookup::interpolate(s.curves.third, pentodePosition), c.pentodeBias);
     }
     Pair out[phases];
 #pragma GCC unroll 4
@@ -206,11 +206,13 @@ KERNEL_INLINE void equaliseRun(const ShapeContext& s, CascadeState& incomingStat
     if (count == 0)
         return;
     PipelinedCascade cascade(s.incoming, incomingState);
-    const auto keep = [&](int t, Pair in) {
+    const auto keep = [&](int t, Pair in)
+    {
         if constexpr (Mode == EqualiserMode::Mixed)
             storeLane0(in, positions + t);
     };
-    const auto place = [&](int t, PipelinedCascade::V out) {
+    const auto place = [&](int t, PipelinedCascade::V out)
+    {
         const Pair in = Mode == EqualiserMode::Mixed ? splat(positions[t]) : splat(0.0);
         const Pair eqIn = splat(job.eqIn[from + t / Factor]);
         storeLane0(incomingPosition<Mode>(s, in, Ops::lane(out, lag), eqIn), positions + t);
@@ -264,7 +266,7 @@ struct SingleLane
     }
 
     static KERNEL_INLINE void storeCascadeState(double (&state)[numSections][2][2],
-                                         const CascadeState& stored)
+                                                const CascadeState& stored)
     {
         for (int s = 0; s < numSections; ++s)
             for (int k = 0; k < 2; ++k)

@@ -117,11 +117,10 @@ template <> struct TimeLaneOps<4>
         const auto low = static_cast<unsigned long long>(_mm_cvtsi128_si64(offsets));
         const auto high = static_cast<unsigned long long>(_mm_extract_epi64(offsets, 1));
         const char* rows = reinterpret_cast<const char*>(curve.points);
-        const auto row = [rows](unsigned long long offset) {
-            return _mm_load_pd(reinterpret_cast<const double*>(rows + offset));
-        };
-        const __m256d rows02 = _mm256_insertf128_pd(
-            _mm256_castpd128_pd256(row(low & 0xffffffffu)), row(high & 0xffffffffu), 1);
+        const auto row = [rows](unsigned long long offset)
+        { return _mm_load_pd(reinterpret_cast<const double*>(rows + offset)); };
+        const __m256d rows02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(row(low & 0xffffffffu)),
+                                                    row(high & 0xffffffffu), 1);
         const __m256d rows13 =
             _mm256_insertf128_pd(_mm256_castpd128_pd256(row(low >> 32)), row(high >> 32), 1);
         const __m256d value = _mm256_unpacklo_pd(rows02, rows13);

@@ -72,13 +72,14 @@ template <int Width> struct TimeLaneOps
     // {x[0], v[0], v[1], ...}: every lane moves up by one, lane 0 of `x` comes in.
     static KERNEL_INLINE V shiftIn(V v, Pair x)
     {
-        return {HalfOps::shiftIn(v.lo, x), HalfOps::shiftIn(v.hi, HalfOps::lane(v.lo, Width / 2 - 1))};
+        return {HalfOps::shiftIn(v.lo, x),
+                HalfOps::shiftIn(v.hi, HalfOps::lane(v.lo, Width / 2 - 1))};
     }
     // Lane k from `b` where bit k of `Mask` is set, else from `a`.
     template <int Mask> static KERNEL_INLINE V blend(V a, V b)
     {
         constexpr int half = Width / 2;
-        return {HalfOps::template blend<Mask & ((1 << half) - 1)>(a.lo, b.lo),
+        return {HalfOps::template blend<Mask&((1 << half) - 1)>(a.lo, b.lo),
                 HalfOps::template blend<(Mask >> half)>(a.hi, b.hi)};
     }
     // (x > low ? x : low) < high ? ... : high, so a NaN gives `low`.

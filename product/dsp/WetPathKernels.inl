@@ -35,10 +35,21 @@ namespace
 
 constexpr KernelSet kernelSetFor(InstructionSet instructionSet)
 {
-    return {instructionSet,         &guardInput<double>,    &guardInput<float>, &upsample,
-            &shape,                 &decimate,              &mix<double>,       &mix<float>,
-            &computeBiases,         &guardMonoInput<double>, &guardMonoInput<float>,
-            &upsampleMono,          &shapeMono,             &decimateMono,      &mixMono<double>,
+    return {instructionSet,
+            &guardInput<double>,
+            &guardInput<float>,
+            &upsample,
+            &shape,
+            &decimate,
+            &mix<double>,
+            &mix<float>,
+            &computeBiases,
+            &guardMonoInput<double>,
+            &guardMonoInput<float>,
+            &upsampleMono,
+            &shapeMono,
+            &decimateMono,
+            &mixMono<double>,
             &mixMono<float>};
 }
 

@@ -25,9 +25,9 @@ struct ControlMove
 // Selectors and amounts that start a fade, a second change during that fade (it waits), the EQ
 // switch gliding both ways (the equaliser mixed with the plain path) and the level down to off.
 constexpr ControlMove moves[] = {
-    {0.0, 3, 0.6f},   {0.0, 5, 0.4f},   {0.0, 7, 0.5f},   {0.0, 0, 0.6f},   {0.02, 2, 3.0f},
-    {0.03, 4, 7.0f},  {0.05, 3, 0.95f}, {0.08, 1, 0.0f},  {0.12, 6, 1.0f},  {0.13, 7, 0.0f},
-    {0.15, 1, 1.0f},  {0.17, 0, 0.0f},  {0.19, 0, 0.8f},  {0.21, 5, 1.0f},  {0.22, 4, 0.0f}};
+    {0.0, 3, 0.6f},  {0.0, 5, 0.4f},   {0.0, 7, 0.5f},  {0.0, 0, 0.6f},  {0.02, 2, 3.0f},
+    {0.03, 4, 7.0f}, {0.05, 3, 0.95f}, {0.08, 1, 0.0f}, {0.12, 6, 1.0f}, {0.13, 7, 0.0f},
+    {0.15, 1, 1.0f}, {0.17, 0, 0.0f},  {0.19, 0, 0.8f}, {0.21, 5, 1.0f}, {0.22, 4, 0.0f}};
 constexpr double lengthSeconds = 0.26;
 // Odd, tiny and whole-chunk blocks, so chunks of every parity meet the kernels.
 constexpr int blockCycle[] = {37, 1, 64, 2, 100, 3, 512, 5};
@@ -67,8 +67,7 @@ bool render(std::vector<std::vector<Sample>>& channels, double rate, Instruction
     int block = 0;
     for (int start = 0; start < length; ++block)
     {
-        for (; nextMove < std::size(moves) && moves[nextMove].atSeconds * rate <= start;
-             ++nextMove)
+        for (; nextMove < std::size(moves) && moves[nextMove].atSeconds * rate <= start; ++nextMove)
             engine.setParameter(moves[nextMove].index, moves[nextMove].value);
         const int n = std::min(blockCycle[block % std::size(blockCycle)], length - start);
         for (size_t c = 0; c < channels.size(); ++c)
@@ -98,8 +97,8 @@ void expectSameBits(const std::vector<Sample>& actual, const std::vector<Sample>
         if (!(actual[n] == expected[n]) || std::signbit(actual[n]) != std::signbit(expected[n]))
             if (differing++ == 0)
                 first = n;
-    EXPECT_EQ(differing, 0u) << what << ": first at sample " << first << ", "
-                             << actual[first] << " against " << expected[first];
+    EXPECT_EQ(differing, 0u) << what << ": first at sample " << first << ", " << actual[first]
+                             << " against " << expected[first];
 }
 
 template <typename Sample> void checkSingleChannelsAgainstStereo(double rate, InstructionSet set)
