@@ -234,8 +234,16 @@ KERNEL_INLINE Pair equalisedPosition(ShapeContext& s, CascadeState& incomingStat
         const Pair b = runCascade(s.incoming, incomingState, x) * splat(s.incoming.gain);
         return mixedPosition(s.k, x, mulAdd(b - a, splat(s.fade.position), a), eqIn);
     }
+    else if constexpr (Mode == EqualiserMode::Mixed)
+    {
+        const Pair eq = runCascade(s.incoming, incomingState, x) * splat(s.incoming.gain);
+        return mixedPosition(s.k, x, eq, eqIn);
+    }
     else
-        return incomingPosition<Mode>(s, x, runCascade(s.incoming, incomingState, x), eqIn);
+    {
+        const Pair scale = splat(s.incoming.gain) * s.k.firstStageScale;
+        return mulAdd(runCascade(s.incoming, incomingState, x), scale, s.k.centre);
+    }
 }
 
 // `Samples` host samples at once, each of `Factor` phases: every phase of the group goes through
