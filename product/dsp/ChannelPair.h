@@ -63,7 +63,7 @@ private:
     static constexpr int inputLength = upsamplerWindow + WetPath::maxChunk;
     static constexpr int dryLength = dryWindow + WetPath::maxChunk;
     static constexpr int decimatorLength =
-        WetPath::maxDecimationTaps + WetPath::maxChunk * WetPath::maxFactor;
+        WetPath::maxDecimationTaps + WetPath::maxOversampledChunk;
 
     int oversampling = 1;
     int decimatorWindow = 0;

@@ -104,7 +104,7 @@ KERNEL_INLINE void shapeMonoFading(ShapeContext& s, CascadeState& incomingState,
     for (int p = 0; p < Factor; ++p)
         storeLane0(equalisedPosition<EqualiserMode::Fading>(
                        s, incomingState, splat(job.upsampled[upsampledAt<Factor>(n, p)]),
-                       splat(job.eqIn[n])),
+                       splat(job.eqIn[n * job.eqInStep])),
                    v + p);
     shapeMonoPositions<Factor, 1>(s, z, v);
 }
@@ -214,7 +214,7 @@ KERNEL_INLINE void equaliseRun(const ShapeContext& s, CascadeState& incomingStat
     const auto place = [&](int t, PipelinedCascade::V out)
     {
         const Pair in = Mode == EqualiserMode::Mixed ? splat(positions[t]) : splat(0.0);
-        const Pair eqIn = splat(job.eqIn[from + t / Factor]);
+        const Pair eqIn = splat(job.eqIn[(from + t / Factor) * job.eqInStep]);
         storeLane0(incomingPosition<Mode>(s, in, Ops::lane(out, lag), eqIn), positions + t);
     };
     // The host samples in which the pipeline fills, one step at a time.

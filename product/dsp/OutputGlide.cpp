@@ -2,7 +2,6 @@
 
 #include "TarvelModel.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace QBK
@@ -24,8 +23,8 @@ void OutputGlide::prepare(double sampleRate)
     coefficient = 1.0 - std::exp(-1.0 / (TarvelModel::fadeSeconds * sampleRate));
 }
 
-void OutputGlide::process(Values& values, int count, double wetMakeup, double* power,
-                          double* wetGain, double* eqIn) const
+int OutputGlide::process(Values& values, int count, double wetMakeup, double* power,
+                         double* wetGain, double* eqIn) const
 {
     const double c = coefficient;
     double p = values.power, g = values.gain, e = values.eqIn;
@@ -33,10 +32,10 @@ void OutputGlide::process(Values& values, int count, double wetMakeup, double* p
     const bool settled = p + (pt - p) * c == p && g + (gt - g) * c == g && e + (et - e) * c == e;
     if (settled) // every step would leave the values as they are
     {
-        std::fill(power, power + count, p);
-        std::fill(wetGain, wetGain + count, g * wetMakeup);
-        std::fill(eqIn, eqIn + count, e);
-        return;
+        power[0] = p;
+        wetGain[0] = g * wetMakeup;
+        eqIn[0] = e;
+        return 0;
     }
     for (int i = 0; i < count; ++i)
     {
@@ -48,6 +47,7 @@ void OutputGlide::process(Values& values, int count, double wetMakeup, double* p
         eqIn[i] = e;
     }
     values = {endOfGlide(p, pt), endOfGlide(g, gt), endOfGlide(e, et)};
+    return 1;
 }
 
 void OutputGlide::process(int count)

@@ -34,10 +34,13 @@ public:
     const Values& targets() const { return targetValues; }
 
     // Steps `values` once per host sample for `count` samples and writes each step's wet share,
-    // wet gain (the output gain times `wetMakeup`) and EQ switch. Every channel pair of a block
-    // runs from the block's start values; commit() keeps where they end.
-    void process(Values& values, int count, double wetMakeup, double* power, double* wetGain,
-                 double* eqIn) const;
+    // wet gain (the output gain times `wetMakeup`) and EQ switch. Returns the distance from one
+    // host sample's values to the next in the three arrays: 1 while they glide; 0, with only the
+    // first of each written, when every step would leave them where they are (the kernels then
+    // hold one value for the chunk). Every channel pair of a block runs from the block's start
+    // values; commit() keeps where they end.
+    int process(Values& values, int count, double wetMakeup, double* power, double* wetGain,
+                double* eqIn) const;
     void commit(const Values& values) { current = values; }
 
     // Steps the values alone, for a block with no channels to play.

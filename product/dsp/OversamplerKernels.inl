@@ -110,6 +110,29 @@ KERNEL_INLINE void upsampleOctoBlock(const OversamplerSetup& setup, const double
 // (An octo where the CPU holds one in a register.)
 using TimeLanes = std::conditional_t<LaneOps<8>::native, Octo, Quad>;
 
+// Vectors per block of the filters that run in time: eight sums and a tap fit in sixteen
+// registers where a vector is one register, four where it takes two.
+template <typename V> constexpr int timeBlock = LaneOps<widthOf<V>>::native ? 8 : 4;
+
+// Between the taps of the filters that run in time: makes the compiler load each input where
+// its multiply-add uses it (within that instruction). The vectors of a block overlap, so an
+// input loaded for one tap meets another vector at a later tap; left to itself, the compiler
+// keeps such inputs in registers across the unrolled taps, which costs more register moves and
+// spills than the loads it saves.
+KERNEL_INLINE void loadInputsAfresh()
+{
+    asm volatile("" ::: "memory");
+}
+
+// The same address, which the compiler must take as new in each block: it then keeps the taps'
+// offsets from it in the instructions, instead of hoisting all 33 tap addresses out of the loop
+// over blocks into registers that it then spills.
+KERNEL_INLINE const double* addressAfresh(const double* address)
+{
+    asm("" : "+r"(address));
+    return address;
+}
+
 template <typename V, int Block, int Stride = 2>
 KERNEL_INLINE void upsampleInTime(const OversamplerSetup& setup, const double* newest, double* out)
 {
@@ -121,6 +144,7 @@ KERNEL_INLINE void upsampleInTime(const OversamplerSetup& setup, const double* n
 #pragma GCC unroll 33
     for (int j = 0; j < upsamplingTaps; ++j)
     {
+        loadInputsAfresh();
         const V tap = load<V>(setup.upsamplingQuads[j][0]);
 #pragma GCC unroll 8
         for (int b = 0; b < Block; ++b)
@@ -135,7 +159,7 @@ void upsampleWithout(const OversamplerSetup& setup, const double* input, int cou
                      double* upsampled)
 {
     using V = TimeLanes;
-    constexpr int block = 4, perBlock = block * widthOf<V> / 2;
+    constexpr int block = timeBlock<V>, perBlock = block * widthOf<V> / 2;
     const double* newest = input + 2 * inputHistory;
     int i = 0;
     for (; i + perBlock <= count; i += perBlock)
@@ -293,6 +317,7 @@ KERNEL_INLINE void decimateInTime(const OversamplerSetup& setup, const double* w
 {
     constexpr int width = widthOf<V>;
     constexpr int length = Oversampling::decimationLength(1);
+    const double* taps = addressAfresh(setup.decimationQuads[0]); // tap r twice at taps + 2 r
     V sum[Block];
 #pragma GCC unroll 8
     for (int b = 0; b < Block; ++b)
@@ -300,7 +325,8 @@ KERNEL_INLINE void decimateInTime(const OversamplerSetup& setup, const double* w
 #pragma GCC unroll 33
     for (int r = 0; r < length; ++r)
     {
-        const V tap = broadcastPair<V>(&setup.decimationQuads[r / 2][2 * (r % 2)]);
+        loadInputsAfresh();
+        const V tap = broadcastPair<V>(taps + 2 * r);
 #pragma GCC unroll 8
         for (int b = 0; b < Block; ++b)
             sum[b] = mulAdd(load<V>(window + width * b + Stride * r), tap, sum[b]);
@@ -314,7 +340,7 @@ void decimateWithout(const OversamplerSetup& setup, const double* history, int c
                      double* decimated)
 {
     using V = TimeLanes;
-    constexpr int block = 4, perBlock = block * widthOf<V> / 2;
+    constexpr int block = timeBlock<V>, perBlock = block * widthOf<V> / 2;
     int i = 0;
     for (; i + perBlock <= count; i += perBlock)
         decimateInTime<V, block>(setup, history + 2 * i, decimated + 2 * i);

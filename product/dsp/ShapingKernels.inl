@@ -249,16 +249,16 @@ KERNEL_INLINE Pair equalisedPosition(ShapeContext& s, CascadeState& incomingStat
 // `Samples` host samples at once, each of `Factor` phases: every phase of the group goes through
 // one stage after the other, so that the lookups of different phases overlap. Each phase meets
 // the same operations in the same order whatever the group, so the grouping does not change
-// the output.
+// the output. The group's "EQIn" values are `eqInStep` apart (0: one for the chunk).
 template <int Factor, int Samples, EqualiserMode Mode>
 KERNEL_INLINE void shapeHostSamples(ShapeContext& s, CascadeState& incomingState, StageState& z,
-                                    const double* u, double* v, const double* eqIn)
+                                    const double* u, double* v, const double* eqIn, int eqInStep)
 {
     constexpr int phases = Factor * Samples;
     Pair glide[Samples];
 #pragma GCC unroll 4
     for (int i = 0; i < Samples; ++i)
-        glide[i] = splat(eqIn[i]);
+        glide[i] = splat(eqIn[i * eqInStep]);
     Pair position[phases];
 #pragma GCC unroll 4
     for (int p = 0; p < phases; ++p)
@@ -308,12 +308,13 @@ struct PairLanes
         int i = from;
         if constexpr (group > 1)
             for (; i + group <= to; i += group)
-                shapeHostSamples<Factor, group, Mode>(s, incomingState, z,
-                                                      job.upsampled + 2 * Factor * i,
-                                                      job.shaped + 2 * Factor * i, job.eqIn + i);
+                shapeHostSamples<Factor, group, Mode>(
+                    s, incomingState, z, job.upsampled + 2 * Factor * i,
+                    job.shaped + 2 * Factor * i, job.eqIn + i * job.eqInStep, job.eqInStep);
         for (; i < to; ++i)
             shapeHostSamples<Factor, 1, Mode>(s, incomingState, z, job.upsampled + 2 * Factor * i,
-                                              job.shaped + 2 * Factor * i, job.eqIn + i);
+                                              job.shaped + 2 * Factor * i,
+                                              job.eqIn + i * job.eqInStep, job.eqInStep);
         s.incomingState = incomingState;
         s.z = z;
     }
@@ -322,6 +323,17 @@ struct PairLanes
 KERNEL_INLINE bool fadeRunning(const Crossfade& fade)
 {
     return fade.position != 1.0 || fade.pending;
+}
+
+// Whether "EQIn" is exactly 1 from host sample `from` to the end of the chunk.
+KERNEL_INLINE bool fullyInFrom(const ShapeJob& job, int from)
+{
+    if (job.eqInStep == 0)
+        return job.eqIn[0] == 1.0;
+    for (int n = from; n < job.count; ++n)
+        if (job.eqIn[n] != 1.0)
+            return false;
+    return true;
 }
 
 template <int Factor, typename Lanes> bool shapeWith(const ShapeJob& job)
@@ -344,10 +356,7 @@ template <int Factor, typename Lanes> bool shapeWith(const ShapeJob& job)
 
     // Otherwise the outgoing cascade has weight 0 and its state is replaced at the next
     // hand-over: skip it. The output differs from running it only by rounding.
-    bool fullyIn = true;
-    for (int n = i; n < job.count; ++n)
-        fullyIn = fullyIn && job.eqIn[n] == 1.0;
-    if (fullyIn)
+    if (fullyInFrom(job, i))
         Lanes::template run<Factor, EqualiserMode::FullyIn>(s, job, i, job.count);
     else
         Lanes::template run<Factor, EqualiserMode::Mixed>(s, job, i, job.count);

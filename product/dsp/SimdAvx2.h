@@ -76,6 +76,54 @@ template <> struct LaneOps<4>
 } // namespace
 } // namespace QBK::WetPath
 
+namespace QBK::WetPath
+{
+namespace
+{
+
+// The quad's channel operations (see ChannelOps in SimdLanes.h) in one 256-bit register.
+template <> struct ChannelOps<4>
+{
+    using V = Avx2Quad;
+
+    static KERNEL_INLINE void interleave(V a, V b, V& first, V& second)
+    {
+        const __m256d low = _mm256_unpacklo_pd(a.v, b.v);  // a0 b0 a2 b2
+        const __m256d high = _mm256_unpackhi_pd(a.v, b.v); // a1 b1 a3 b3
+        first = {_mm256_permute2f128_pd(low, high, 0x20)};
+        second = {_mm256_permute2f128_pd(low, high, 0x31)};
+    }
+    static KERNEL_INLINE void deinterleave(V first, V second, V& a, V& b)
+    {
+        const __m256d evens = _mm256_permute2f128_pd(first.v, second.v, 0x20); // a0 b0 a2 b2
+        const __m256d odds = _mm256_permute2f128_pd(first.v, second.v, 0x31);  // a1 b1 a3 b3
+        a = {_mm256_unpacklo_pd(evens, odds)};
+        b = {_mm256_unpackhi_pd(evens, odds)};
+    }
+    static KERNEL_INLINE V mul(V a, V b) { return {_mm256_mul_pd(a.v, b.v)}; }
+    static KERNEL_INLINE V sub(V a, V b) { return {_mm256_sub_pd(a.v, b.v)}; }
+    static KERNEL_INLINE V greaterOr(V a, V b) { return {_mm256_max_pd(a.v, b.v)}; }
+    static KERNEL_INLINE V lessOr(V a, V b) { return {_mm256_min_pd(a.v, b.v)}; }
+    static KERNEL_INLINE V finiteOrZero(V x)
+    {
+        const __m256d zero = _mm256_setzero_pd();
+        return {_mm256_and_pd(_mm256_cmp_pd(_mm256_mul_pd(x.v, zero), zero, _CMP_EQ_OQ), x.v)};
+    }
+    static KERNEL_INLINE V loadSamples(const double* p) { return {_mm256_loadu_pd(p)}; }
+    static KERNEL_INLINE V loadSamples(const float* p)
+    {
+        return {_mm256_cvtps_pd(_mm_loadu_ps(p))};
+    }
+    static KERNEL_INLINE void storeSamples(double* p, V v) { _mm256_storeu_pd(p, v.v); }
+    static KERNEL_INLINE void storeSamples(float* p, V v)
+    {
+        _mm_storeu_ps(p, _mm256_cvtpd_ps(v.v));
+    }
+};
+
+} // namespace
+} // namespace QBK::WetPath
+
 // ---------------------------------------------------------------------------------------------
 // One channel's samples across the lanes, four in one register (see SimdPairLanes.h). The
 // lookups load their four rows one by one, as a pair's two; the indices become byte offsets

@@ -106,3 +106,61 @@ template <typename V> KERNEL_INLINE auto lowPair(V v)
 
 } // namespace
 } // namespace QBK::WetPath
+
+namespace QBK::WetPath
+{
+namespace
+{
+
+// What the first and the last step of a chunk (MixKernels.inl) do with vectors of `Width`
+// doubles besides LaneOps: two channels, each with consecutive samples in a vector, turned into
+// lane pairs and back, the input guard's tests and the mix's products, each rounded as written.
+// This primary template works on the two halves of LaneOps<Width>::V; SimdPairLanes.h defines
+// the pair's operations, and a back-end specialises the widths it holds in one register.
+template <int Width> struct ChannelOps
+{
+    using Half = ChannelOps<Width / 2>;
+    using V = typename LaneOps<Width>::V;
+
+    // `a` and `b` hold consecutive samples of lane 0 and of lane 1: `first` gets the pairs of
+    // the first Width / 2 of them, `second` those of the rest.
+    static KERNEL_INLINE void interleave(V a, V b, V& first, V& second)
+    {
+        Half::interleave(a.lo, b.lo, first.lo, first.hi);
+        Half::interleave(a.hi, b.hi, second.lo, second.hi);
+    }
+    // The inverse of interleave.
+    static KERNEL_INLINE void deinterleave(V first, V second, V& a, V& b)
+    {
+        Half::deinterleave(first.lo, first.hi, a.lo, b.lo);
+        Half::deinterleave(second.lo, second.hi, a.hi, b.hi);
+    }
+    static KERNEL_INLINE V mul(V a, V b) { return {Half::mul(a.lo, b.lo), Half::mul(a.hi, b.hi)}; }
+    static KERNEL_INLINE V sub(V a, V b) { return {Half::sub(a.lo, b.lo), Half::sub(a.hi, b.hi)}; }
+    // (a > b) ? a : b and (a < b) ? a : b, lane by lane.
+    static KERNEL_INLINE V greaterOr(V a, V b)
+    {
+        return {Half::greaterOr(a.lo, b.lo), Half::greaterOr(a.hi, b.hi)};
+    }
+    static KERNEL_INLINE V lessOr(V a, V b)
+    {
+        return {Half::lessOr(a.lo, b.lo), Half::lessOr(a.hi, b.hi)};
+    }
+    // x where x * 0 == 0 (x is finite), else 0.
+    static KERNEL_INLINE V finiteOrZero(V x)
+    {
+        return {Half::finiteOrZero(x.lo), Half::finiteOrZero(x.hi)};
+    }
+    template <typename Sample> static KERNEL_INLINE V loadSamples(const Sample* p)
+    {
+        return {Half::loadSamples(p), Half::loadSamples(p + Width / 2)};
+    }
+    template <typename Sample> static KERNEL_INLINE void storeSamples(Sample* p, V v)
+    {
+        Half::storeSamples(p, v.lo);
+        Half::storeSamples(p + Width / 2, v.hi);
+    }
+};
+
+} // namespace
+} // namespace QBK::WetPath

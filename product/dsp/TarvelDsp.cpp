@@ -135,8 +135,9 @@ void TarvelDsp::writeOutputs(const PairRun& run, int start, int count, int glide
                              Sample* const* outputs)
 {
     const Workspace& w = workspace;
-    const WetPath::MixJob job{run.pair->delayedInput(), w.decimated, w.wetGain + glideOffset,
-                              w.power + glideOffset, count};
+    const int offset = glideOffset * run.glideStep;
+    const WetPath::MixJob job{run.pair->delayedInput(), w.decimated,   w.wetGain + offset,
+                              w.power + offset,         run.glideStep, count};
     Sample* left = outputs[run.first] + start;
     Sample* right = run.lanes > 1 ? outputs[run.first + 1] + start : nullptr;
     const bool single = run.pair->singleChannel();
@@ -166,7 +167,8 @@ void TarvelDsp::processChunk(PairRun& run, int start, int count, int glideOffset
                                     oversampler.factor(),
                                     w.upsampled,
                                     pair.shapedOutput(),
-                                    w.eqIn + glideOffset,
+                                    w.eqIn + glideOffset * run.glideStep,
+                                    run.glideStep,
                                     count,
                                     EqualiserNetwork::flatGain,
                                     &run.fade,
@@ -228,6 +230,7 @@ void TarvelDsp::processBlock(int numSamples, const Sample* const* inputs, Sample
 
     // Each pair runs the whole block from the same glides and fade, and ends at the same ones.
     const WetPath::Crossfade fadeAtStart = equaliser.crossfade();
+    const int chunk = WetPath::chunkLength(oversampler.factor());
     PairRun run{};
     for (int first = 0; first < channels; first += 2)
     {
@@ -236,11 +239,11 @@ void TarvelDsp::processBlock(int numSamples, const Sample* const* inputs, Sample
         run.lanes = std::min(2, channels - first);
         run.fade = fadeAtStart;
         run.glide = glide.values();
-        for (int start = 0; start < numSamples; start += WetPath::maxChunk)
+        for (int start = 0; start < numSamples; start += chunk)
         {
-            const int count = std::min(WetPath::maxChunk, numSamples - start);
+            const int count = std::min(chunk, numSamples - start);
             Workspace& w = workspace;
-            glide.process(run.glide, count, wetMakeup, w.power, w.wetGain, w.eqIn);
+            run.glideStep = glide.process(run.glide, count, wetMakeup, w.power, w.wetGain, w.eqIn);
             processChunk(run, start, count, 0, inputs, outputs);
         }
     }

@@ -18,7 +18,7 @@ namespace QBK
 // run through the passive network's sections (cross-faded on every change), the three tube
 // stages with their coupling filters, decimated and scaled by the output level.
 //
-// Blocks are processed in chunks of up to WetPath::maxChunk host samples, two channels side by
+// Blocks are processed in chunks of WetPath::chunkLength host samples, two channels side by
 // side in vector lanes, one stage at a time over the whole chunk (WetPathKernels.h). Each pair
 // of channels keeps its histories and filter state in the kernels' layout (ChannelPair).
 class TarvelDsp : public BaseDsp
@@ -62,12 +62,13 @@ private:
         int lanes;
         WetPath::Crossfade fade;
         OutputGlide::Values glide;
+        int glideStep; // in the workspace's glide arrays, see OutputGlide::process
     };
 
     // Scratch shared by the pairs: what one chunk passes from stage to stage.
     struct Workspace
     {
-        alignas(64) double upsampled[2 * WetPath::maxChunk * WetPath::maxFactor];
+        alignas(64) double upsampled[2 * WetPath::maxOversampledChunk];
         alignas(64) double decimated[2 * WetPath::maxChunk];
         double eqIn[WetPath::maxChunk];
         double wetGain[WetPath::maxChunk];

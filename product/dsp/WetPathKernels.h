@@ -22,9 +22,18 @@
 namespace QBK::WetPath
 {
 
-constexpr int maxChunk = 64; // host samples per chunk
 using Oversampling::maxDecimationTaps;
 using Oversampling::maxFactor;
+// Oversampled samples per chunk: 64 host samples at four times oversampling, 128 at two, 256
+// without. What a chunk costs besides its samples (the filters' state loaded and stored, the
+// cascades' coefficients set up, the histories moved) is paid once per chunk, so chunks are as
+// long at every rate as the scratch allows.
+constexpr int maxOversampledChunk = 64 * maxFactor;
+constexpr int maxChunk = maxOversampledChunk; // host samples, without oversampling
+constexpr int chunkLength(int factor)
+{
+    return maxOversampledChunk / factor;
+}
 constexpr int inputHistory = 32; // host samples the interpolator and the dry path look back
 constexpr int upsamplingTaps = Oversampling::tapsPerPhase;
 // Padded with zero taps to whole quads, and to an even number of quads for the 512-bit kernels.
@@ -119,7 +128,8 @@ struct ShapeJob
     int oversampling;
     const double* upsampled; // count * oversampling pairs
     double* shaped;          // count * oversampling pairs
-    const double* eqIn;      // the "EQIn" glide, per host sample
+    const double* eqIn;      // the "EQIn" glide, every eqInStep-th value per host sample
+    int eqInStep;            // 1, or 0 while the glide rests (one value for the chunk)
     int count;               // host samples
     double dryGain;
     Crossfade* fade;
@@ -131,8 +141,9 @@ struct MixJob
 {
     const double* dry;       // one pair per host sample: the input 32 samples back
     const double* decimated; // one pair per host sample
-    const double* wetGain;   // per host sample
-    const double* power;     // per host sample
+    const double* wetGain;   // every glideStep-th value per host sample
+    const double* power;     // every glideStep-th value per host sample
+    int glideStep;           // 1, or 0 while the glides rest (one value each for the chunk)
     int count;
 };
 

@@ -31,6 +31,7 @@ struct Scenario
     int blockSize;
     std::vector<std::pair<int, float>> settings; // applied after preparation
     std::vector<Move> moves;
+    int length = 24000; // samples
 };
 
 // Controls moved while a fade runs, a second move that must wait, selectors, the EQ switch and
@@ -55,6 +56,9 @@ std::vector<Scenario> scenarios()
         {"oddBlocks", 48000.0, 2, 37, engaged, busyAutomation()},
         {"twoTimes96k", 96000.0, 2, 128, engaged, busyAutomation()},
         {"onceOver192k", 192000.0, 1, 333, extreme, busyAutomation()},
+        {"eqOutAtRest192k", 192000.0, 2, 512, {{1, 0.0f}, {3, 0.6f}, {7, 0.5f}}, {}},
+        // The glides come to rest (1.15 s after the moves) inside a chunk and play on at rest.
+        {"glidesComeToRest", 48000.0, 2, 480, engaged, {{1, 1, 0.0f}, {1, 0, 0.3f}}, 72000},
         {"fourChannels", 48000.0, 4, 64, engaged, busyAutomation()},
         {"threeChannels", 44100.0, 3, 90, extreme, busyAutomation()},
     };
@@ -119,10 +123,9 @@ template <typename Sample> double allowedDifference(Sample reference)
         return tolerance;
 }
 
-template <typename Sample>
-void expectEquivalent(const Scenario& s, InstructionSet set, int length = 24000)
+template <typename Sample> void expectEquivalent(const Scenario& s, InstructionSet set)
 {
-    const auto input = asSamples<Sample>(testSignal(s.channels, length, s.rate));
+    const auto input = asSamples<Sample>(testSignal(s.channels, s.length, s.rate));
     auto fastOut = input, referenceOut = input;
 
     QBK::TarvelDsp fast;

@@ -29,7 +29,7 @@ TEST(OutputGlide, ProcessWithAndWithoutOutputsTakesTheSameOnePoleSteps)
 
     OutputGlide::Values values = played.values();
     double power[oneTimeConstant], wetGain[oneTimeConstant], eqIn[oneTimeConstant];
-    played.process(values, oneTimeConstant, 0.5, power, wetGain, eqIn);
+    EXPECT_EQ(played.process(values, oneTimeConstant, 0.5, power, wetGain, eqIn), 1);
     EXPECT_EQ(played.values().gain, 1.0) << "process() leaves the block's start to commit()";
     played.commit(values);
     idle.process(oneTimeConstant);
@@ -53,12 +53,13 @@ TEST(OutputGlide, ResetJumpsToTheTargetsAndASettledGlideHoldsThem)
     EXPECT_EQ(values.gain, 2.0);
     EXPECT_EQ(values.eqIn, 0.0);
 
-    double power[8], wetGain[8], eqIn[8];
-    glide.process(values, 8, 0.25, power, wetGain, eqIn);
-    for (int i = 0; i < 8; ++i)
-    {
-        EXPECT_EQ(power[i], 0.0);
-        EXPECT_EQ(wetGain[i], 0.5);
-        EXPECT_EQ(eqIn[i], 0.0);
-    }
+    // At rest the kernels hold one value for the whole chunk: step 0, only the first written.
+    double power[8] = {}, wetGain[8] = {}, eqIn[8] = {};
+    power[1] = wetGain[1] = eqIn[1] = -1.0;
+    EXPECT_EQ(glide.process(values, 8, 0.25, power, wetGain, eqIn), 0);
+    EXPECT_EQ(power[0], 0.0);
+    EXPECT_EQ(wetGain[0], 0.5);
+    EXPECT_EQ(eqIn[0], 0.0);
+    EXPECT_EQ(power[1], -1.0);
+    EXPECT_EQ(values.gain, 2.0);
 }
