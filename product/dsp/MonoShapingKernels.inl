@@ -23,18 +23,17 @@ template <int Factor> KERNEL_INLINE int upsampledAt(int n, int p)
 }
 
 // The constants of the lookups, on the lookups' vectors.
-template <typename Lookup> struct LookupConstants
+template <typename V> struct LookupConstants
 {
-    using V = typename Lookup::V;
     V zero, lastPoint, centre, triodeBias, pentodeBias;
-
-    explicit KERNEL_INLINE LookupConstants(const Stages& k)
-        : zero(Lookup::splatAll(0.0)), lastPoint(Lookup::splatAll(lastCurvePoint)),
-          centre(Lookup::splatAll(curveCentre)), triodeBias(Lookup::splatAll(k.triodeBias[0])),
-          pentodeBias(Lookup::splatAll(k.pentodeBias[0]))
-    {
-    }
 };
+
+template <typename Lookup>
+KERNEL_INLINE LookupConstants<typename Lookup::V> lookupConstants(const Stages& k)
+{
+    return {Lookup::splatAll(0.0), Lookup::splatAll(lastCurvePoint), Lookup::splatAll(curveCentre),
+            Lookup::splatAll(k.triodeBias[0]), Lookup::splatAll(k.pentodeBias[0])};
+}
 
 // Lane 0 of `count` pairs from `from` on, in the lanes of one lookup vector (the last repeated
 // where they run out).
@@ -58,7 +57,7 @@ KERNEL_INLINE void shapeMonoPositions(const ShapeContext& s, StageState& z, doub
     constexpr int width = phases % 4 == 0 ? 4 : 2;
     constexpr int vectors = (phases + width - 1) / width;
     using Lookup = TimeLaneOps<width>;
-    const LookupConstants<Lookup> c(s.k);
+    const auto c = lookupConstants<Lookup>(s.k);
     typename Lookup::V swing[vectors];
 #pragma GCC unroll 2
     for (int q = 0; q < vectors; ++q)
@@ -115,13 +114,11 @@ KERNEL_INLINE void shapeMonoFading(ShapeContext& s, CascadeState& incomingState,
 // incoming cascade's three sections run in lanes 0, 1 and 2 of one vector, each a sample behind
 // the one before: a sample enters section 1 while the one before is in section 2 and the one
 // before that in section 3. Each section's arithmetic is runCascade's.
-struct PipelinedCascade
+class PipelinedCascade
 {
+public:
     using Ops = TimeLaneOps<4>;
     using V = Ops::V;
-    V c[4];   // b1 / b0, a1, b2 / b0, a2: section s + 1's in lane s, 0 in lane 3
-    V z0, z1; // the sections' states, likewise
-    V y;      // the sections' last outputs
 
     KERNEL_INLINE PipelinedCascade(const Cascade& cascade, const CascadeState& state)
     {
@@ -191,6 +188,11 @@ struct PipelinedCascade
             return step<7>(x);
         }
     }
+
+private:
+    V c[4];   // b1 / b0, a1, b2 / b0, a2: section s + 1's in lane s, 0 in lane 3
+    V z0, z1; // the sections' states, likewise
+    V y;      // the sections' last outputs
 };
 
 // The first-curve positions of host samples [from, to) into `positions`, in time order. Where
