@@ -28,9 +28,9 @@ struct ControlMove
 
 // Normalised values, in the order they reach the engine.
 constexpr ControlMove moves[] = {
-    {0.0, 0, 0.6f},    {0.0, 3, 0.6f},   {0.0, 5, 0.4f},  {0.0, 7, 0.5f},
-    {0.02, 2, 0.75f},  {0.02, 7, 0.9f},  {0.025, 1, 0.0f}, {0.05, 1, 1.0f},
-    {0.05, 4, 0.25f},  {0.06, 0, 0.3f},  {0.061, 6, 1.0f}, {0.07, 3, 0.0f},
+    {0.0, 0, 0.6f},   {0.0, 3, 0.6f},  {0.0, 5, 0.4f},   {0.0, 7, 0.5f},
+    {0.02, 2, 0.75f}, {0.02, 7, 0.9f}, {0.025, 1, 0.0f}, {0.05, 1, 1.0f},
+    {0.05, 4, 0.25f}, {0.06, 0, 0.3f}, {0.061, 6, 1.0f}, {0.07, 3, 0.0f},
 };
 constexpr double signalSeconds = 0.1;
 constexpr double silenceSeconds = 0.03;
