@@ -1,9 +1,10 @@
-// The equaliser and tube stages for a single channel. Its filters feed back sample by sample,
-// so they run one sample at a time in lane 0 of a pair (lane 1 follows along unused); the three
-// curve lookups between them do not, so they run two samples at a time, one per lane. A group
-// of phases goes through the stages one after the other, as in ShapingKernels.inl, and every
-// sample meets the same operations in the same order as lane 0 of a pair does: a mono engine
-// sounds as the left channel of a stereo one, to the bit.
+// The equaliser and tube stages for a single channel. Its filters feed back sample by sample, so
+// they cannot take two samples of the channel at once: the equaliser's three sections take one
+// lane each instead (PipelinedCascade), the coupling filter and the output high-pass run in
+// lane 0 of a pair. The three curve lookups between them do not feed back, so they run four
+// samples per vector (two where a back-end holds only pairs in one register). Every sample meets
+// the same operations in the same order as lane 0 of a pair does: a mono engine sounds as the
+// left channel of a stereo one, to the bit.
 
 namespace QBK::WetPath
 {
