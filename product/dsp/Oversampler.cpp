@@ -18,9 +18,10 @@ void layOutUpsampler(OversamplerSetup& setup,
     for (int j = 0; j < WetPath::upsamplingTaps; ++j)
         for (int phase = 0; phase < maxFactor; ++phase)
         {
-            // Without oversampling every slot holds the one phase's tap: the kernels run
-            // consecutive host samples side by side there.
-            const int from = setup.oversampling == 1 ? 0 : phase;
+            // Below four times oversampling the slots repeat the phases there are: the kernels
+            // run consecutive host samples side by side in them (without oversampling every
+            // slot holds the one phase's tap; at two times, two host samples of two phases).
+            const int from = phase % setup.oversampling;
             const double tap = from < setup.oversampling ? taps[from][j] * inputGain : 0.0;
             double* quad = setup.upsamplingQuads[j][phase / 2];
             quad[2 * (phase % 2)] = tap;

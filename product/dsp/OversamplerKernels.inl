@@ -103,6 +103,30 @@ KERNEL_INLINE void upsampleOctoBlock(const OversamplerSetup& setup, const double
         store(out + 8 * b, phases[b]);
 }
 
+// At two times oversampling an octo holds both phases of both lanes for two host samples, and
+// each of its taps repeats them (see OversamplerSetup): one multiply-add per tap for two host
+// samples. Each lane adds its taps in the same order as the quad kernels.
+template <int Block>
+KERNEL_INLINE void upsampleTwoTimesOctoBlock(const OversamplerSetup& setup, const double* newest,
+                                             double* out)
+{
+    Octo phases[Block];
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        phases[b] = zero<Octo>();
+#pragma GCC unroll 33
+    for (int j = 0; j < upsamplingTaps; ++j)
+    {
+        const Octo tap = load<Octo>(setup.upsamplingQuads[j][0]);
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
+            phases[b] = mulAdd(pairsTwiceEach<Octo>(newest + 4 * b - 2 * j), tap, phases[b]);
+    }
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        store(out + 8 * b, phases[b]);
+}
+
 // Without oversampling the interpolator is a plain low-pass, and a vector holds consecutive
 // host samples of both lanes instead of phases: every lane is used. (The Oversampler repeats
 // each tap over all of upsamplingQuads[j] at this factor.) `Block` vectors of `V` at once, then
@@ -110,15 +134,19 @@ KERNEL_INLINE void upsampleOctoBlock(const OversamplerSetup& setup, const double
 // (An octo where the CPU holds one in a register.)
 using TimeLanes = std::conditional_t<LaneOps<8>::native, Octo, Quad>;
 
-// Vectors per block of the filters that run in time: eight sums and a tap fit in sixteen
-// registers where a vector is one register, four where it takes two.
-template <typename V> constexpr int timeBlock = LaneOps<widthOf<V>>::native ? 8 : 4;
+// The filters that run in time, on quads: each input is loaded within its multiply-add. The
+// vectors of a block overlap, so an input loaded for one tap meets another vector at a later
+// tap; left to itself, the compiler keeps such inputs in registers across the unrolled taps,
+// which costs more register moves and spills than the loads it saves (and more time: with the
+// SSE2 kernels about 14 instead of 20 µs per 512-sample stereo block at 192 kHz). Eight sums and
+// a tap fit in sixteen registers where a quad is one register, four where it takes two. With
+// octos (32 registers) the compiler keeps the inputs without spilling, which measured faster
+// than loading them again (most 512-bit loads at these offsets straddle two cache lines).
+template <typename V> constexpr bool loadsInputsAfresh = widthOf<V> == 4;
+template <typename V>
+constexpr int timeBlock = (loadsInputsAfresh<V> && LaneOps<4>::native) ? 8 : 4;
 
-// Between the taps of the filters that run in time: makes the compiler load each input where
-// its multiply-add uses it (within that instruction). The vectors of a block overlap, so an
-// input loaded for one tap meets another vector at a later tap; left to itself, the compiler
-// keeps such inputs in registers across the unrolled taps, which costs more register moves and
-// spills than the loads it saves.
+// Between two taps: memory may have changed, so inputs are loaded anew where they are used.
 KERNEL_INLINE void loadInputsAfresh()
 {
     asm volatile("" ::: "memory");
@@ -144,7 +172,8 @@ KERNEL_INLINE void upsampleInTime(const OversamplerSetup& setup, const double* n
 #pragma GCC unroll 33
     for (int j = 0; j < upsamplingTaps; ++j)
     {
-        loadInputsAfresh();
+        if constexpr (loadsInputsAfresh<V>)
+            loadInputsAfresh();
         const V tap = load<V>(setup.upsamplingQuads[j][0]);
 #pragma GCC unroll 8
         for (int b = 0; b < Block; ++b)
@@ -181,6 +210,9 @@ void upsampleWith(const OversamplerSetup& setup, const double* input, int count,
             upsampleOctoBlock<1>(setup, newest + 2 * i, upsampled + 8 * i);
         return;
     }
+    if constexpr (Factor == 2 && LaneOps<8>::native)
+        for (; i + 16 <= count; i += 16)
+            upsampleTwoTimesOctoBlock<8>(setup, newest + 2 * i, upsampled + 4 * i);
     for (; i + 4 <= count; i += 4)
         upsampleBlock<Factor, 4>(setup, newest + 2 * i, upsampled + 2 * Factor * i);
     for (; i < count; ++i)
@@ -309,6 +341,39 @@ KERNEL_INLINE void decimateOctoBlock(const OversamplerSetup& setup, const double
         pairStore(out + 2 * b, sumOfPairs(sum[b]));
 }
 
+// At two times oversampling with octos: an octo of the window holds an even quad and the odd
+// quad after it, so its lower half adds up what decimateOne's even sum does and its upper half
+// the odd sum, in the same order. The windows of consecutive outputs start one quad apart. The
+// last, even quad is added to the lower half alone, so nothing past the window is read.
+template <int Block>
+KERNEL_INLINE void decimateTwoTimesOctoBlock(const OversamplerSetup& setup, const double* window,
+                                             double* out)
+{
+    constexpr int quads = decimationQuads<2>; // odd: the last one is even
+    constexpr int octos = quads / 2;
+    Octo sum[Block];
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        sum[b] = zero<Octo>();
+#pragma GCC unroll 16
+    for (int o = 0; o < octos; ++o)
+    {
+        const Octo tap = decimationOcto(setup, o);
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
+            sum[b] = mulAdd(load<Octo>(window + 4 * b + 8 * o), tap, sum[b]);
+    }
+    const Quad lastTap = decimationQuad(setup, quads - 1);
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+    {
+        Quad even, odd;
+        splitHalves(sum[b], even, odd);
+        even = mulAdd(load<Quad>(window + 4 * b + 4 * (quads - 1)), lastTap, even);
+        pairStore(out + 2 * b, sumOfPairs(add(even, odd)));
+    }
+}
+
 // Without oversampling the windows of consecutive outputs start one pair apart, so a vector
 // holds consecutive outputs of both lanes, and each tap, repeated over the vector, meets them
 // all: every lane is used. Each output adds its taps in window order from 0, whatever the vector.
@@ -325,7 +390,8 @@ KERNEL_INLINE void decimateInTime(const OversamplerSetup& setup, const double* w
 #pragma GCC unroll 33
     for (int r = 0; r < length; ++r)
     {
-        loadInputsAfresh();
+        if constexpr (loadsInputsAfresh<V>)
+            loadInputsAfresh();
         const V tap = broadcastPair<V>(taps + 2 * r);
 #pragma GCC unroll 8
         for (int b = 0; b < Block; ++b)
@@ -361,6 +427,9 @@ void decimateWith(const OversamplerSetup& setup, const double* history, int coun
             decimateOctoBlock<1>(setup, history + 8 * i, decimated + 2 * i);
         return;
     }
+    if constexpr (Factor == 2 && LaneOps<8>::native)
+        for (; i + 8 <= count; i += 8)
+            decimateTwoTimesOctoBlock<8>(setup, history + 4 * i, decimated + 2 * i);
     for (; i + 4 <= count; i += 4)
         decimateBlock<Factor, 4>(setup, history + 2 * Factor * i, decimated + 2 * i);
     for (; i < count; ++i)

@@ -42,3 +42,24 @@ template <> struct LaneOps<8>
 
 } // namespace
 } // namespace QBK::WetPath
+
+namespace QBK::WetPath
+{
+namespace
+{
+
+template <> KERNEL_INLINE Avx512Octo pairsTwiceEach<Avx512Octo>(const double* p)
+{
+    // Zero-masked, as in LaneOps<8>: the plain forms start from an undefined register.
+    const __m512d both = _mm512_maskz_broadcast_f64x4(0xff, _mm256_loadu_pd(p));
+    return {_mm512_maskz_shuffle_f64x2(0xff, both, both, 0x50)}; // 128-bit lanes 0, 0, 1, 1
+}
+
+template <> KERNEL_INLINE void splitHalves(Avx512Octo v, Avx2Quad& lower, Avx2Quad& upper)
+{
+    lower = {_mm512_maskz_extractf64x4_pd(0xff, v.v, 0)};
+    upper = {_mm512_maskz_extractf64x4_pd(0xff, v.v, 1)};
+}
+
+} // namespace
+} // namespace QBK::WetPath

@@ -164,3 +164,28 @@ template <int Width> struct ChannelOps
 
 } // namespace
 } // namespace QBK::WetPath
+
+namespace QBK::WetPath
+{
+namespace
+{
+
+// The pairs at p and p + 2 each twice in a row (p[0] p[1] p[0] p[1] p[2] p[3] p[2] p[3] for an
+// octo): two host samples of both lanes, each meeting two phases. A back-end that holds the
+// vector in one register specialises it.
+template <typename V> KERNEL_INLINE V pairsTwiceEach(const double* p)
+{
+    constexpr int half = widthOf<V> / 2;
+    using Half = typename LaneOps<half>::V;
+    return {broadcastPair<Half>(p), broadcastPair<Half>(p + 2)};
+}
+
+// The lower and the upper half of a vector.
+template <typename V, typename Half> KERNEL_INLINE void splitHalves(V v, Half& lower, Half& upper)
+{
+    lower = v.lo;
+    upper = v.hi;
+}
+
+} // namespace
+} // namespace QBK::WetPath

@@ -53,8 +53,8 @@ struct OversamplerSetup
 {
     int oversampling = 1;
     // Interpolation taps, pre-scaled by the chain's input gain. Per tap j: phases 0 and 1, then
-    // phases 2 and 3, each phase's tap twice (once per lane); without oversampling, the one
-    // phase's tap in all eight.
+    // phases 2 and 3, each phase's tap twice (once per lane); at two times oversampling phases 0
+    // and 1 twice over, and without oversampling the one phase's tap in all eight.
     alignas(64) double upsamplingQuads[upsamplingTaps][2][4] = {};
     // Decimation taps in the order of the window they meet (oldest sample first), pre-scaled by
     // the chain's output gain; quad q holds taps 2q and 2q + 1, each twice.
