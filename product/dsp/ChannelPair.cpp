@@ -7,9 +7,10 @@
 namespace QBK
 {
 
-void ChannelPair::prepare(int oversamplingFactor)
+void ChannelPair::prepare(int oversamplingFactor, int lanes)
 {
     oversampling = oversamplingFactor;
+    stride = lanes == 1 ? 1 : 2;
     decimatorWindow = Oversampling::decimationLength(oversamplingFactor);
     reset();
 }
@@ -24,23 +25,23 @@ void ChannelPair::reset()
 
 void ChannelPair::advance(int count)
 {
-    std::memmove(upsampler, upsampler + 2 * count, sizeof(double) * 2 * upsamplerWindow);
-    std::memmove(decimator, decimator + 2 * oversampling * count,
-                 sizeof(double) * 2 * decimatorWindow);
+    std::memmove(upsampler, upsampler + stride * count, sizeof(double) * stride * upsamplerWindow);
+    std::memmove(decimator, decimator + stride * oversampling * count,
+                 sizeof(double) * stride * decimatorWindow);
     advanceDry(count);
 }
 
 void ChannelPair::advanceDry(int count)
 {
-    std::memmove(dry, dry + 2 * count, sizeof(double) * 2 * dryWindow);
+    std::memmove(dry, dry + stride * count, sizeof(double) * stride * dryWindow);
 }
 
 void ChannelPair::clearWetLane(int lane)
 {
     for (int k = 0; k < upsamplerWindow; ++k)
-        upsampler[2 * k + lane] = 0.0;
+        upsampler[stride * k + lane] = 0.0;
     for (int k = 0; k < decimatorWindow; ++k)
-        decimator[2 * k + lane] = 0.0;
+        decimator[stride * k + lane] = 0.0;
 }
 
 } // namespace QBK

@@ -12,7 +12,9 @@ namespace QBK
 // interpolator, the dry delay and the decimator look back on, each followed by room for a chunk
 // of new ones, and the filters' state. The pair keeps all of it from block to block in this
 // form, so nothing is copied in or out around a block; after each chunk the samples the next
-// chunk looks back on move to the front. A mono engine's pair leaves lane 1 silent.
+// chunk looks back on move to the front. A pair prepared for one channel (a mono engine, the odd
+// channel of an odd count) holds that channel's samples one after the other instead, for the
+// kernels' single-channel path.
 class ChannelPair
 {
 public:
@@ -21,13 +23,18 @@ public:
     // The dry path's delay is the engine's latency.
     static constexpr int dryWindow = WetPath::inputHistory;
 
-    // The decimator looks back over its whole length (Oversampling::decimationLength).
-    void prepare(int oversamplingFactor);
+    // The decimator looks back over its whole length (Oversampling::decimationLength). `lanes`
+    // is 2 for a pair, 1 for a single channel.
+    void prepare(int oversamplingFactor, int lanes = 2);
+    bool singleChannel() const { return stride == 1; }
+    // Doubles from one host sample to the next in every history: 2 for a pair, 1 for a single
+    // channel.
+    int step() const { return stride; }
     // Silence in every history and every filter.
     void reset();
 
-    // The chunk's input, `count` host samples of lane 0 and lane 1 (null for silence), for the
-    // wet and the dry path, through the kernels' input guard.
+    // The chunk's input, `count` host samples of lane 0 and lane 1 (null for silence; a single
+    // channel takes `left` alone), for the wet and the dry path, through the kernels' input guard.
     template <typename Sample>
     void appendInput(const WetPath::KernelSet& kernels, const Sample* left, const Sample* right,
                      int count);
@@ -35,11 +42,11 @@ public:
     template <typename Sample> void appendDryInput(int lane, const Sample* input, int count);
 
     // The 32 inputs the interpolator looks back on, then the chunk's.
-    const double* upsamplerInput() const { return upsampler + 2; }
-    // The input 32 samples back, one pair per host sample of the chunk.
+    const double* upsamplerInput() const { return upsampler + stride; }
+    // The input 32 samples back, one pair (or sample) per host sample of the chunk.
     const double* delayedInput() const { return dry; }
     // Where the chunk's shaped samples go, after the decimator's window.
-    double* shapedOutput() { return decimator + 2 * decimatorWindow; }
+    double* shapedOutput() { return decimator + stride * decimatorWindow; }
     // The decimator's window, then the chunk's shaped samples.
     const double* decimatorInput() const { return decimator; }
     WetPath::PairState& filterState() { return state; }
@@ -60,6 +67,7 @@ private:
 
     int oversampling = 1;
     int decimatorWindow = 0;
+    int stride = 2;
     alignas(64) double upsampler[2 * inputLength] = {};
     alignas(64) double dry[2 * dryLength] = {};
     alignas(64) double decimator[2 * decimatorLength] = {};
@@ -68,10 +76,11 @@ private:
 
 namespace ChannelPairDetail
 {
-template <typename Sample> void copyLane(const Sample* input, int count, double* pairs, int lane)
+template <typename Sample>
+void copyLane(const Sample* input, int count, double* pairs, int stride, int lane)
 {
     for (int i = 0; i < count; ++i)
-        pairs[2 * i + lane] =
+        pairs[stride * i + lane] =
             input == nullptr ? 0.0 : InputGuard::finiteOrSilence(static_cast<double>(input[i]));
 }
 } // namespace ChannelPairDetail
@@ -81,19 +90,29 @@ void ChannelPair::appendInput(const WetPath::KernelSet& kernels, const Sample* l
                               const Sample* right, int count)
 {
     static_assert(std::is_floating_point_v<Sample>);
-    double* wet = upsampler + 2 * upsamplerWindow;
-    double* dryInput = dry + 2 * dryWindow;
+    double* wet = upsampler + stride * upsamplerWindow;
+    double* dryInput = dry + stride * dryWindow;
     if constexpr (std::is_same_v<Sample, float>)
-        kernels.guardFloat(left, right, count, dryInput, wet);
+    {
+        if (singleChannel())
+            kernels.guardMonoFloat(left, count, dryInput, wet);
+        else
+            kernels.guardFloat(left, right, count, dryInput, wet);
+    }
     else
-        kernels.guardDouble(left, right, count, dryInput, wet);
+    {
+        if (singleChannel())
+            kernels.guardMonoDouble(left, count, dryInput, wet);
+        else
+            kernels.guardDouble(left, right, count, dryInput, wet);
+    }
 }
 
 template <typename Sample>
 void ChannelPair::appendDryInput(int lane, const Sample* input, int count)
 {
     static_assert(std::is_floating_point_v<Sample>);
-    ChannelPairDetail::copyLane(input, count, dry + 2 * dryWindow, lane);
+    ChannelPairDetail::copyLane(input, count, dry + stride * dryWindow, stride, lane);
 }
 
 } // namespace QBK

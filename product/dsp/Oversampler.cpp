@@ -45,6 +45,9 @@ void layOutDecimator(OversamplerSetup& setup, const double (&taps)[Oversampling:
         double* quad = setup.decimationQuads[r / 2];
         quad[2 * (r % 2)] = tap;
         quad[2 * (r % 2) + 1] = tap;
+        double* group = setup.monoDecimationTaps[r / 4];
+        group[r % 4] = tap;
+        group[4 + r % 4] = tap;
     }
 }
 } // namespace

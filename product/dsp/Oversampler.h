@@ -21,12 +21,18 @@ public:
     void upsample(const WetPath::KernelSet& kernels, const ChannelPair& pair, int count,
                   double* upsampled) const
     {
-        kernels.upsample(setup, pair.upsamplerInput(), count, upsampled);
+        if (pair.singleChannel())
+            kernels.upsampleMono(setup, pair.upsamplerInput(), count, upsampled);
+        else
+            kernels.upsample(setup, pair.upsamplerInput(), count, upsampled);
     }
     void decimate(const WetPath::KernelSet& kernels, const ChannelPair& pair, int count,
                   double* decimated) const
     {
-        kernels.decimate(setup, pair.decimatorInput(), count, decimated);
+        if (pair.singleChannel())
+            kernels.decimateMono(setup, pair.decimatorInput(), count, decimated);
+        else
+            kernels.decimate(setup, pair.decimatorInput(), count, decimated);
     }
 
 private:

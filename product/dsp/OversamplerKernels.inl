@@ -9,6 +9,10 @@ namespace
 
 // Interpolator: per host sample, every phase of both lanes from the last 33 inputs. The quads
 // hold two phases of the two lanes each, so one broadcast input feeds every phase.
+//
+// `Stride` is the distance in doubles from one input to the next: 2 in a pair's buffers (lane 0
+// and lane 1 side by side); 1 in a single channel's, whose lanes then hold two consecutive host
+// samples (MonoOversamplerKernels.inl), each still computed exactly as lane 0 of a pair.
 
 KERNEL_INLINE Quad tapQuad(const OversamplerSetup& setup, int tap, int half)
 {
@@ -23,14 +27,14 @@ template <int Factor> inline void storePhases(double* out, Quad phases01, Quad p
 }
 
 // `newest` points at the pair of the host sample being interpolated.
-template <int Factor>
+template <int Factor, int Stride = 2>
 inline void upsampleOne(const OversamplerSetup& setup, const double* newest, double* out)
 {
     Quad p01 = zero<Quad>(), p23 = zero<Quad>();
 #pragma GCC unroll 33
     for (int j = 0; j < upsamplingTaps; ++j)
     {
-        const Quad x = broadcastPair<Quad>(newest - 2 * j);
+        const Quad x = broadcastPair<Quad>(newest - Stride * j);
         p01 = mulAdd(x, tapQuad(setup, j, 0), p01);
         if constexpr (Factor == 4)
             p23 = mulAdd(x, tapQuad(setup, j, 1), p23);
@@ -38,25 +42,26 @@ inline void upsampleOne(const OversamplerSetup& setup, const double* newest, dou
     storePhases<Factor>(out, p01, p23);
 }
 
-// Several host samples at once: an input meets each of them one tap further along, so each
-// broadcast serves all of them, and their sums form independent chains that keep the
-// multiply-add units busy. Each output still adds its taps in order 0 ... 32, starting from 0,
-// exactly as upsampleOne does.
-template <int Factor, int Block>
+// Several host samples at once: an input meets each of them one tap further along (a pair's
+// buffers) or two (a single channel's, two host samples per pair), so each broadcast serves all
+// of them, and their sums form independent chains that keep the multiply-add units busy. Each
+// output still adds its taps in order 0 ... 32, starting from 0, exactly as upsampleOne does.
+template <int Factor, int Block, int Stride = 2>
 KERNEL_INLINE void upsampleBlock(const OversamplerSetup& setup, const double* newest, double* out)
 {
+    constexpr int reach = 2 / Stride; // taps from one pair of the block to the next
     Quad p01[Block], p23[Block];
 #pragma GCC unroll 8
     for (int b = 0; b < Block; ++b)
         p01[b] = p23[b] = zero<Quad>();
-#pragma GCC unroll 40
-    for (int j = 1 - Block; j < upsamplingTaps; ++j)
+#pragma GCC unroll 48
+    for (int j = (1 - Block) * reach; j < upsamplingTaps; ++j)
     {
-        const Quad x = broadcastPair<Quad>(newest - 2 * j);
+        const Quad x = broadcastPair<Quad>(newest - Stride * j);
 #pragma GCC unroll 8
         for (int b = 0; b < Block; ++b)
         {
-            const int tap = j + b;
+            const int tap = j + b * reach;
             if (tap < 0 || tap >= upsamplingTaps)
                 continue;
             p01[b] = mulAdd(x, tapQuad(setup, tap, 0), p01[b]);
@@ -71,22 +76,23 @@ KERNEL_INLINE void upsampleBlock(const OversamplerSetup& setup, const double* ne
 
 // At four times oversampling an octo holds all four phases of both lanes: one multiply-add per
 // tap and host sample. Each lane adds its taps in the same order as the quad kernels.
-template <int Block>
+template <int Block, int Stride = 2>
 KERNEL_INLINE void upsampleOctoBlock(const OversamplerSetup& setup, const double* newest,
                                      double* out)
 {
+    constexpr int reach = 2 / Stride;
     Octo phases[Block];
 #pragma GCC unroll 8
     for (int b = 0; b < Block; ++b)
         phases[b] = zero<Octo>();
-#pragma GCC unroll 40
-    for (int j = 1 - Block; j < upsamplingTaps; ++j)
+#pragma GCC unroll 48
+    for (int j = (1 - Block) * reach; j < upsamplingTaps; ++j)
     {
-        const Octo x = broadcastPair<Octo>(newest - 2 * j);
+        const Octo x = broadcastPair<Octo>(newest - Stride * j);
 #pragma GCC unroll 8
         for (int b = 0; b < Block; ++b)
         {
-            const int tap = j + b;
+            const int tap = j + b * reach;
             if (tap < 0 || tap >= upsamplingTaps)
                 continue;
             phases[b] = mulAdd(x, load<Octo>(setup.upsamplingQuads[tap][0]), phases[b]);
@@ -155,7 +161,7 @@ KERNEL_INLINE const double* addressAfresh(const double* address)
     return address;
 }
 
-template <typename V, int Block>
+template <typename V, int Block, int Stride = 2>
 KERNEL_INLINE void upsampleInTime(const OversamplerSetup& setup, const double* newest, double* out)
 {
     constexpr int width = widthOf<V>;
@@ -171,7 +177,7 @@ KERNEL_INLINE void upsampleInTime(const OversamplerSetup& setup, const double* n
         const V tap = load<V>(setup.upsamplingQuads[j][0]);
 #pragma GCC unroll 8
         for (int b = 0; b < Block; ++b)
-            sum[b] = mulAdd(load<V>(newest + width * b - 2 * j), tap, sum[b]);
+            sum[b] = mulAdd(load<V>(newest + width * b - Stride * j), tap, sum[b]);
     }
 #pragma GCC unroll 8
     for (int b = 0; b < Block; ++b)
@@ -371,7 +377,7 @@ KERNEL_INLINE void decimateTwoTimesOctoBlock(const OversamplerSetup& setup, cons
 // Without oversampling the windows of consecutive outputs start one pair apart, so a vector
 // holds consecutive outputs of both lanes, and each tap, repeated over the vector, meets them
 // all: every lane is used. Each output adds its taps in window order from 0, whatever the vector.
-template <typename V, int Block>
+template <typename V, int Block, int Stride = 2>
 KERNEL_INLINE void decimateInTime(const OversamplerSetup& setup, const double* window, double* out)
 {
     constexpr int width = widthOf<V>;
@@ -389,7 +395,7 @@ KERNEL_INLINE void decimateInTime(const OversamplerSetup& setup, const double* w
         const V tap = broadcastPair<V>(taps + 2 * r);
 #pragma GCC unroll 8
         for (int b = 0; b < Block; ++b)
-            sum[b] = mulAdd(load<V>(window + width * b + 2 * r), tap, sum[b]);
+            sum[b] = mulAdd(load<V>(window + width * b + Stride * r), tap, sum[b]);
     }
 #pragma GCC unroll 8
     for (int b = 0; b < Block; ++b)

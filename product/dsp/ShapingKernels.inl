@@ -133,25 +133,47 @@ struct StageState
     Pair highPass;
 };
 
-// First tube stage and the coupling filter: from a first-curve position to the coupled signal.
-KERNEL_INLINE Pair firstStageAndCoupling(const Stages& k, const TubeCurves& curves, StageState& z,
-                                         Pair position)
+// The first stage's swing from its rest output.
+KERNEL_INLINE Pair firstStageSwing(const Stages& k, const TubeCurves& curves, Pair position)
 {
-    const Pair t1 = firstStage(k, curves, position) - k.triodeBias;
+    return firstStage(k, curves, position) - k.triodeBias;
+}
+
+// The coupling filter, from the first stage's swing to the coupled signal.
+KERNEL_INLINE Pair couple(const Stages& k, StageState& z, Pair t1)
+{
     const Pair c1 = t1 + z.coupling[0];
     z.coupling[0] = negMulAdd(k.coupling[1], c1, mulAdd(k.coupling[0], t1, z.coupling[1]));
     z.coupling[1] = negMulAdd(k.coupling[3], c1, k.coupling[2] * t1);
     return c1;
 }
 
-// Second and third tube stage and the output high-pass (b1 = -b0, b0 in the third curve).
-KERNEL_INLINE Pair secondStageToOutput(const Stages& k, const TubeCurves& curves, StageState& z,
-                                       Pair coupled)
+// The third stage's swing from its rest output, from the coupled signal.
+KERNEL_INLINE Pair thirdStageSwing(const Stages& k, const TubeCurves& curves, Pair coupled)
 {
-    const Pair t3 = secondAndThirdStage(k, curves, coupled) - k.pentodeBias;
+    return secondAndThirdStage(k, curves, coupled) - k.pentodeBias;
+}
+
+// The output high-pass (b1 = -b0, b0 in the third curve).
+KERNEL_INLINE Pair highPass(const Stages& k, StageState& z, Pair t3)
+{
     const Pair out = t3 + z.highPass;
     z.highPass = negMulSub(k.highPassFeedback, out, t3);
     return out;
+}
+
+// First tube stage and the coupling filter: from a first-curve position to the coupled signal.
+KERNEL_INLINE Pair firstStageAndCoupling(const Stages& k, const TubeCurves& curves, StageState& z,
+                                         Pair position)
+{
+    return couple(k, z, firstStageSwing(k, curves, position));
+}
+
+// Second and third tube stage and the output high-pass.
+KERNEL_INLINE Pair secondStageToOutput(const Stages& k, const TubeCurves& curves, StageState& z,
+                                       Pair coupled)
+{
+    return highPass(k, z, thirdStageSwing(k, curves, coupled));
 }
 
 // The equaliser's output mixed with the unequalised path ("EQIn"), as a first-curve position.
@@ -183,6 +205,17 @@ enum class EqualiserMode
     Mixed,   // the incoming cascade, mixed with the unequalised path by the "EQIn" glide
     FullyIn, // the incoming cascade alone ("EQIn" settled at 1)
 };
+
+// The first-curve position from the incoming cascade's output (before its gain), unless a fade
+// runs.
+template <EqualiserMode Mode>
+KERNEL_INLINE Pair incomingPosition(const ShapeContext& s, Pair x, Pair cascaded, Pair eqIn)
+{
+    if constexpr (Mode == EqualiserMode::Mixed)
+        return mixedPosition(s.k, x, cascaded * splat(s.incoming.gain), eqIn);
+    else
+        return mulAdd(cascaded, splat(s.incoming.gain) * s.k.firstStageScale, s.k.centre);
+}
 
 template <EqualiserMode Mode>
 KERNEL_INLINE Pair equalisedPosition(ShapeContext& s, CascadeState& incomingState, Pair x,
@@ -240,30 +273,52 @@ KERNEL_INLINE void shapeHostSamples(ShapeContext& s, CascadeState& incomingState
         pairStore(v + 2 * p, secondStageToOutput(s.k, s.curves, z, coupled[p]));
 }
 
-// The states live in locals for the whole run: kept in the context, they would pass through
-// memory on every sample, and every filter's feedback would wait for it. Below four times
-// oversampling, host samples run in groups of four phases (a fade steps one host sample at a
-// time: its hand-over reloads the cascades).
-template <int Factor, EqualiserMode Mode>
-KERNEL_INLINE int shapeRun(ShapeContext& s, const ShapeJob& job, int from, int to)
+// How a chunk's samples meet the stages: here two channels side by side in the lanes; a single
+// channel (MonoShapingKernels.inl) has its own. Each loads and stores the filter states and runs
+// host samples [from, to) in one equaliser mode.
+struct PairLanes
 {
-    constexpr int group = Mode == EqualiserMode::Fading ? 1 : maxFactor / Factor;
-    CascadeState incomingState = s.incomingState;
-    StageState z = s.z;
-    int i = from;
-    if constexpr (group > 1)
-        for (; i + group <= to; i += group)
-            shapeHostSamples<Factor, group, Mode>(
-                s, incomingState, z, job.upsampled + 2 * Factor * i, job.shaped + 2 * Factor * i,
-                job.eqIn + i * job.eqInStep, job.eqInStep);
-    for (; i < to; ++i)
-        shapeHostSamples<Factor, 1, Mode>(s, incomingState, z, job.upsampled + 2 * Factor * i,
-                                          job.shaped + 2 * Factor * i, job.eqIn + i * job.eqInStep,
-                                          job.eqInStep);
-    s.incomingState = incomingState;
-    s.z = z;
-    return to;
-}
+    static KERNEL_INLINE void load(ShapeContext& s, const PairState& state)
+    {
+        s.incomingState = loadState(state.incoming);
+        s.outgoingState = loadState(state.outgoing);
+        s.z = {{pairLoad(state.coupling[0]), pairLoad(state.coupling[1])},
+               pairLoad(state.highPass)};
+    }
+
+    static KERNEL_INLINE void store(const ShapeContext& s, PairState& state)
+    {
+        storeState(state.incoming, s.incomingState);
+        storeState(state.outgoing, s.outgoingState);
+        pairStore(state.coupling[0], s.z.coupling[0]);
+        pairStore(state.coupling[1], s.z.coupling[1]);
+        pairStore(state.highPass, s.z.highPass);
+    }
+
+    // The states live in locals for the whole run: kept in the context, they would pass
+    // through memory on every sample, and every filter's feedback would wait for it. Below four
+    // times oversampling, host samples run in groups of four phases (a fade steps one host
+    // sample at a time: its hand-over reloads the cascades).
+    template <int Factor, EqualiserMode Mode>
+    static KERNEL_INLINE void run(ShapeContext& s, const ShapeJob& job, int from, int to)
+    {
+        constexpr int group = Mode == EqualiserMode::Fading ? 1 : maxFactor / Factor;
+        CascadeState incomingState = s.incomingState;
+        StageState z = s.z;
+        int i = from;
+        if constexpr (group > 1)
+            for (; i + group <= to; i += group)
+                shapeHostSamples<Factor, group, Mode>(
+                    s, incomingState, z, job.upsampled + 2 * Factor * i,
+                    job.shaped + 2 * Factor * i, job.eqIn + i * job.eqInStep, job.eqInStep);
+        for (; i < to; ++i)
+            shapeHostSamples<Factor, 1, Mode>(s, incomingState, z, job.upsampled + 2 * Factor * i,
+                                              job.shaped + 2 * Factor * i,
+                                              job.eqIn + i * job.eqInStep, job.eqInStep);
+        s.incomingState = incomingState;
+        s.z = z;
+    }
+};
 
 KERNEL_INLINE bool fadeRunning(const Crossfade& fade)
 {
@@ -281,39 +336,31 @@ KERNEL_INLINE bool fullyInFrom(const ShapeJob& job, int from)
     return true;
 }
 
-template <int Factor> bool shapeWith(const ShapeJob& job)
+template <int Factor, typename Lanes> bool shapeWith(const ShapeJob& job)
 {
     const TubeSetup& tubes = *job.tubes;
-    PairState& state = *job.state;
     ShapeContext s{makeStages(tubes, job.dryGain), tubes.curves, *job.fade, {}, {}, {}, {}, {}};
     loadCascade(s.incoming, s.fade.incoming);
     loadCascade(s.outgoing, s.fade.outgoing);
-    s.incomingState = loadState(state.incoming);
-    s.outgoingState = loadState(state.outgoing);
-    s.z = {{pairLoad(state.coupling[0]), pairLoad(state.coupling[1])}, pairLoad(state.highPass)};
+    Lanes::load(s, *job.state);
 
     // While a fade runs (or is about to start) both cascades run, as the signal chain
     // describes them; a host sample's phases all run that way.
     int i = 0;
     bool ranOutgoing = false;
-    while (i < job.count && fadeRunning(s.fade))
+    for (; i < job.count && fadeRunning(s.fade); ++i)
     {
-        i = shapeRun<Factor, EqualiserMode::Fading>(s, job, i, i + 1);
+        Lanes::template run<Factor, EqualiserMode::Fading>(s, job, i, i + 1);
         ranOutgoing = true;
     }
 
     // Otherwise the outgoing cascade has weight 0 and its state is replaced at the next
     // hand-over: skip it. The output differs from running it only by rounding.
     if (fullyInFrom(job, i))
-        shapeRun<Factor, EqualiserMode::FullyIn>(s, job, i, job.count);
+        Lanes::template run<Factor, EqualiserMode::FullyIn>(s, job, i, job.count);
     else
-        shapeRun<Factor, EqualiserMode::Mixed>(s, job, i, job.count);
-
-    storeState(state.incoming, s.incomingState);
-    storeState(state.outgoing, s.outgoingState);
-    pairStore(state.coupling[0], s.z.coupling[0]);
-    pairStore(state.coupling[1], s.z.coupling[1]);
-    pairStore(state.highPass, s.z.highPass);
+        Lanes::template run<Factor, EqualiserMode::Mixed>(s, job, i, job.count);
+    Lanes::store(s, *job.state);
     return ranOutgoing;
 }
 
@@ -322,11 +369,11 @@ bool shape(const ShapeJob& job)
     switch (job.oversampling)
     {
     case 4:
-        return shapeWith<4>(job);
+        return shapeWith<4, PairLanes>(job);
     case 2:
-        return shapeWith<2>(job);
+        return shapeWith<2, PairLanes>(job);
     default:
-        return shapeWith<1>(job);
+        return shapeWith<1, PairLanes>(job);
     }
 }
 

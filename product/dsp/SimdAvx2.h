@@ -123,3 +123,69 @@ template <> struct ChannelOps<4>
 
 } // namespace
 } // namespace QBK::WetPath
+
+// ---------------------------------------------------------------------------------------------
+// One channel's samples across the lanes, four in one register (see SimdPairLanes.h). The
+// lookups load their four rows one by one, as a pair's two; the indices become byte offsets
+// (16 bytes a row) while still in the vector register, all four with one shift.
+namespace QBK::WetPath
+{
+namespace
+{
+
+template <> struct TimeLaneOps<4>
+{
+    using V = Avx2Quad;
+
+    static KERNEL_INLINE V splatAll(double x) { return {_mm256_set1_pd(x)}; }
+    static KERNEL_INLINE V add(V a, V b) { return {_mm256_add_pd(a.v, b.v)}; }
+    static KERNEL_INLINE V subtract(V a, V b) { return {_mm256_sub_pd(a.v, b.v)}; }
+    static KERNEL_INLINE V multiply(V a, V b) { return {_mm256_mul_pd(a.v, b.v)}; }
+    static KERNEL_INLINE V mulAdd(V a, V b, V c) { return {_mm256_fmadd_pd(a.v, b.v, c.v)}; }
+    static KERNEL_INLINE V negMulAdd(V a, V b, V c) { return {_mm256_fnmadd_pd(a.v, b.v, c.v)}; }
+    static KERNEL_INLINE V shiftIn(V v, Pair x)
+    {
+        const __m256d up = _mm256_permute4x64_pd(v.v, 0x90); // {v0, v0, v1, v2}
+        return {_mm256_blend_pd(up, _mm256_castpd128_pd256(x), 1)};
+    }
+    template <int Mask> static KERNEL_INLINE V blend(V a, V b)
+    {
+        return {_mm256_blend_pd(a.v, b.v, Mask)};
+    }
+    static KERNEL_INLINE V clamp(V x, V low, V high)
+    {
+        return {_mm256_min_pd(_mm256_max_pd(x.v, low.v), high.v)};
+    }
+    static KERNEL_INLINE V interpolate(const TubeCurve& curve, V position)
+    {
+        static_assert(sizeof(TubeCurve::Point) == 16, "a row is two doubles");
+        const __m128i index = _mm256_cvttpd_epi32(position.v);
+        const __m256d fraction = _mm256_sub_pd(position.v, _mm256_cvtepi32_pd(index));
+        const __m128i offsets = _mm_slli_epi32(index, 4);
+        const auto low = static_cast<unsigned long long>(_mm_cvtsi128_si64(offsets));
+        const auto high = static_cast<unsigned long long>(_mm_extract_epi64(offsets, 1));
+        const char* rows = reinterpret_cast<const char*>(curve.points);
+        const auto row = [rows](unsigned long long offset)
+        { return _mm_load_pd(reinterpret_cast<const double*>(rows + offset)); };
+        const __m256d rows02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(row(low & 0xffffffffu)),
+                                                    row(high & 0xffffffffu), 1);
+        const __m256d rows13 =
+            _mm256_insertf128_pd(_mm256_castpd128_pd256(row(low >> 32)), row(high >> 32), 1);
+        const __m256d value = _mm256_unpacklo_pd(rows02, rows13);
+        const __m256d slope = _mm256_unpackhi_pd(rows02, rows13);
+        return {_mm256_fmadd_pd(slope, fraction, value)};
+    }
+    static KERNEL_INLINE V gather(const Pair* lanes)
+    {
+        return {_mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpacklo_pd(lanes[0], lanes[1])),
+                                     _mm_unpacklo_pd(lanes[2], lanes[3]), 1)};
+    }
+    static KERNEL_INLINE Pair lane(V v, int k)
+    {
+        const Pair half = k < 2 ? _mm256_castpd256_pd128(v.v) : _mm256_extractf128_pd(v.v, 1);
+        return k % 2 == 0 ? half : _mm_unpackhi_pd(half, half);
+    }
+};
+
+} // namespace
+} // namespace QBK::WetPath

@@ -74,3 +74,105 @@ template <> struct ChannelOps<2>
 
 } // namespace
 } // namespace QBK::WetPath
+
+// ---------------------------------------------------------------------------------------------
+// One channel's samples across the lanes (MonoShapingKernels.inl): the curve lookups with the
+// clamp and the additions around them, and the filter arithmetic with the moves of a pipeline
+// that runs a filter's sections in different lanes, lane by lane exactly as on a pair. This
+// primary template builds them from two of half the width; a back-end that holds a wider vector
+// in one register specialises its width.
+namespace QBK::WetPath
+{
+namespace
+{
+
+template <int Width> struct TimeLaneOps
+{
+    using HalfOps = TimeLaneOps<Width / 2>;
+    using V = typename LaneOps<Width>::V;
+
+    static KERNEL_INLINE V splatAll(double x)
+    {
+        const auto half = HalfOps::splatAll(x);
+        return {half, half};
+    }
+    static KERNEL_INLINE V add(V a, V b)
+    {
+        return {HalfOps::add(a.lo, b.lo), HalfOps::add(a.hi, b.hi)};
+    }
+    static KERNEL_INLINE V subtract(V a, V b)
+    {
+        return {HalfOps::subtract(a.lo, b.lo), HalfOps::subtract(a.hi, b.hi)};
+    }
+    static KERNEL_INLINE V multiply(V a, V b)
+    {
+        return {HalfOps::multiply(a.lo, b.lo), HalfOps::multiply(a.hi, b.hi)};
+    }
+    static KERNEL_INLINE V mulAdd(V a, V b, V c)
+    {
+        return {HalfOps::mulAdd(a.lo, b.lo, c.lo), HalfOps::mulAdd(a.hi, b.hi, c.hi)};
+    }
+    static KERNEL_INLINE V negMulAdd(V a, V b, V c)
+    {
+        return {HalfOps::negMulAdd(a.lo, b.lo, c.lo), HalfOps::negMulAdd(a.hi, b.hi, c.hi)};
+    }
+    // {x[0], v[0], v[1], ...}: every lane moves up by one, lane 0 of `x` comes in.
+    static KERNEL_INLINE V shiftIn(V v, Pair x)
+    {
+        return {HalfOps::shiftIn(v.lo, x),
+                HalfOps::shiftIn(v.hi, HalfOps::lane(v.lo, Width / 2 - 1))};
+    }
+    // Lane k from `b` where bit k of `Mask` is set, else from `a`.
+    template <int Mask> static KERNEL_INLINE V blend(V a, V b)
+    {
+        constexpr int half = Width / 2;
+        return {HalfOps::template blend<Mask&((1 << half) - 1)>(a.lo, b.lo),
+                HalfOps::template blend<(Mask >> half)>(a.hi, b.hi)};
+    }
+    // (x > low ? x : low) < high ? ... : high, so a NaN gives `low`.
+    static KERNEL_INLINE V clamp(V x, V low, V high)
+    {
+        return {HalfOps::clamp(x.lo, low.lo, high.lo), HalfOps::clamp(x.hi, low.hi, high.hi)};
+    }
+    static KERNEL_INLINE V interpolate(const TubeCurve& curve, V position)
+    {
+        return {HalfOps::interpolate(curve, position.lo), HalfOps::interpolate(curve, position.hi)};
+    }
+    // Lane 0 of each of `Width` pairs, in order.
+    static KERNEL_INLINE V gather(const Pair* lanes)
+    {
+        return {HalfOps::gather(lanes), HalfOps::gather(lanes + Width / 2)};
+    }
+    // Lane `k` in lane 0 of a pair (k known when the kernel compiles, after unrolling).
+    static KERNEL_INLINE Pair lane(V v, int k)
+    {
+        return k < Width / 2 ? HalfOps::lane(v.lo, k) : HalfOps::lane(v.hi, k - Width / 2);
+    }
+};
+
+template <> struct TimeLaneOps<2>
+{
+    using V = Pair;
+
+    static KERNEL_INLINE V splatAll(double x) { return splat(x); }
+    static KERNEL_INLINE V add(V a, V b) { return a + b; }
+    static KERNEL_INLINE V subtract(V a, V b) { return a - b; }
+    static KERNEL_INLINE V multiply(V a, V b) { return a * b; }
+    static KERNEL_INLINE V mulAdd(V a, V b, V c) { return QBK::WetPath::mulAdd(a, b, c); }
+    static KERNEL_INLINE V negMulAdd(V a, V b, V c) { return QBK::WetPath::negMulAdd(a, b, c); }
+    static KERNEL_INLINE V shiftIn(V v, Pair x) { return V{x[0], v[0]}; }
+    template <int Mask> static KERNEL_INLINE V blend(V a, V b)
+    {
+        return V{(Mask & 1) != 0 ? b[0] : a[0], (Mask & 2) != 0 ? b[1] : a[1]};
+    }
+    static KERNEL_INLINE V clamp(V x, V low, V high) { return lessOr(greaterOr(x, low), high); }
+    static KERNEL_INLINE V interpolate(const TubeCurve& curve, V position)
+    {
+        return QBK::WetPath::interpolate(curve, position);
+    }
+    static KERNEL_INLINE V gather(const Pair* lanes) { return V{lanes[0][0], lanes[1][0]}; }
+    static KERNEL_INLINE Pair lane(V v, int k) { return k == 0 ? v : V{v[1], v[1]}; }
+};
+
+} // namespace
+} // namespace QBK::WetPath

@@ -74,8 +74,8 @@ void TarvelDsp::prepare(const DSP::AudioSettings& newSettings)
         tubes.prepare(oversampledRate, firstStageDrive, *kernels);
         preparedChannels = std::clamp(
             std::min(settings.numInputChannels, settings.numOutputChannels), 0, maxChannels);
-        for (ChannelPair& pair : pairs)
-            pair.prepare(oversampler.factor());
+        for (int p = 0; p < maxChannels / 2; ++p)
+            pairs[p].prepare(oversampler.factor(), std::clamp(preparedChannels - 2 * p, 1, 2));
     }
     reset();
 }
@@ -140,10 +140,11 @@ void TarvelDsp::writeOutputs(const PairRun& run, int start, int count, int glide
                               w.power + offset,         run.glideStep, count};
     Sample* left = outputs[run.first] + start;
     Sample* right = run.lanes > 1 ? outputs[run.first + 1] + start : nullptr;
+    const bool single = run.pair->singleChannel();
     if constexpr (std::is_same_v<Sample, float>)
-        kernels->mixFloat(job, left, right);
+        single ? kernels->mixMonoFloat(job, left) : kernels->mixFloat(job, left, right);
     else
-        kernels->mixDouble(job, left, right);
+        single ? kernels->mixMonoDouble(job, left) : kernels->mixDouble(job, left, right);
 }
 
 template <typename Sample>
@@ -172,7 +173,7 @@ void TarvelDsp::processChunk(PairRun& run, int start, int count, int glideOffset
                                     EqualiserNetwork::flatGain,
                                     &run.fade,
                                     &state};
-        ranOutgoing = kernels->shape(job);
+        ranOutgoing = pair.singleChannel() ? kernels->shapeMono(job) : kernels->shape(job);
     }
 
     // The input guard keeps non-numbers and bursts beyond +80 dBFS out of the wet path, so its
@@ -265,9 +266,11 @@ void TarvelDsp::processBypassedBlock(int numSamples, const Sample* const* inputs
             for (int lane = 0; lane < lanes; ++lane)
                 pair.appendDryInput(lane, inputs[first + lane] + start, count);
             const double* delayed = pair.delayedInput();
+            const int step = pair.step();
             for (int lane = 0; lane < lanes; ++lane)
                 for (int i = 0; i < count; ++i)
-                    outputs[first + lane][start + i] = static_cast<Sample>(delayed[2 * i + lane]);
+                    outputs[first + lane][start + i] =
+                        static_cast<Sample>(delayed[step * i + lane]);
             pair.advanceDry(count);
         }
     }

@@ -9,8 +9,10 @@
 #include <cstring>
 
 // The wet path's inner loops, run over a chunk of host samples for two channels side by side
-// (lane 0 and lane 1 of every vector; a mono engine leaves lane 1 silent). Every buffer below
-// holds such pairs: element 2 t is lane 0 at time t, element 2 t + 1 lane 1.
+// (lane 0 and lane 1 of every vector). Every buffer below holds such pairs: element 2 t is lane 0
+// at time t, element 2 t + 1 lane 1. A single channel (a mono engine, the odd channel of an odd
+// count) has kernels of its own, whose buffers hold its samples one after the other and whose
+// lanes carry consecutive samples; each of its outputs is computed exactly as lane 0 of a pair's.
 //
 // Each kernel exists once per instruction set: a baseline build that every CPU of the target
 // architecture runs (SSE2 on x86-64, NEON on arm64, plain C++ elsewhere), and on x86-64 one for
@@ -58,6 +60,8 @@ struct OversamplerSetup
     // the chain's output gain; quad q holds taps 2q and 2q + 1, each twice.
     alignas(64) double decimationQuads[maxDecimationQuads][4] = {};
     int decimationQuadCount = 0;
+    // The same taps for a single channel: group g holds taps 4g ... 4g + 3, twice.
+    alignas(64) double monoDecimationTaps[maxDecimationQuads / 2][8] = {};
 };
 
 // The tube stages' scales, filters and curves, laid out by TubeStages when the engine is
@@ -167,6 +171,20 @@ struct KernelSet
     void (*mixFloat)(const MixJob& job, float* left, float* right);
     // Sets the two biases from this kernel set's own rest outputs.
     void (*computeBiases)(TubeSetup& tubes);
+
+    // The same steps for a single channel, whose buffers hold its samples one after the other.
+    void (*guardMonoDouble)(const double* input, int count, double* dry, double* wet);
+    void (*guardMonoFloat)(const float* input, int count, double* dry, double* wet);
+    // Writes count * factor samples, host samples two by two: for host samples 2m and 2m + 1,
+    // phase p of each at 2 (m factor + p) and the next element.
+    void (*upsampleMono)(const OversamplerSetup& setup, const double* input, int count,
+                         double* upsampled);
+    // Reads what upsampleMono wrote, writes count * factor samples in time order.
+    bool (*shapeMono)(const ShapeJob& job);
+    void (*decimateMono)(const OversamplerSetup& setup, const double* history, int count,
+                         double* decimated);
+    void (*mixMonoDouble)(const MixJob& job, double* out);
+    void (*mixMonoFloat)(const MixJob& job, float* out);
 };
 
 const KernelSet& baselineKernels();

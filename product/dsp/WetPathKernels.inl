@@ -24,6 +24,10 @@ using Octo = LaneOps<8>::V;
 #include "OversamplerKernels.inl"
 #include "ShapingKernels.inl"
 
+#include "MonoMixKernels.inl"
+#include "MonoOversamplerKernels.inl"
+#include "MonoShapingKernels.inl"
+
 namespace QBK::WetPath
 {
 namespace
@@ -31,8 +35,22 @@ namespace
 
 constexpr KernelSet kernelSetFor(InstructionSet instructionSet)
 {
-    return {instructionSet, &guardInput<double>, &guardInput<float>, &upsample,     &shape,
-            &decimate,      &mix<double>,        &mix<float>,        &computeBiases};
+    return {instructionSet,
+            &guardInput<double>,
+            &guardInput<float>,
+            &upsample,
+            &shape,
+            &decimate,
+            &mix<double>,
+            &mix<float>,
+            &computeBiases,
+            &guardMonoInput<double>,
+            &guardMonoInput<float>,
+            &upsampleMono,
+            &shapeMono,
+            &decimateMono,
+            &mixMono<double>,
+            &mixMono<float>};
 }
 
 } // namespace

@@ -77,3 +77,53 @@ TEST(ChannelPair, BypassMovesOnlyTheDryDelayAndALaneClearsAlone)
     EXPECT_EQ(pair->upsamplerInput()[62], before[62]) << "lane 0 kept";
     EXPECT_EQ(pair->upsamplerInput()[63], 0.0) << "lane 1 cleared";
 }
+
+// A pair prepared for one channel holds its samples one after the other, in every history, and
+// moves them as a pair moves its own: by chunk, the dry delay alone when bypassed.
+TEST(ChannelPair, SingleChannelHoldsItsSamplesOneAfterTheOther)
+{
+    constexpr int factor = 2;
+    auto pair = std::make_unique<ChannelPair>();
+    pair->prepare(factor, 1);
+    ASSERT_TRUE(pair->singleChannel());
+    const auto input = ramp(120, 1.0f);
+    int fed = 0;
+    for (const int count : {37, 64})
+    {
+        pair->appendInput(QBK::WetPath::baselineKernels(), input.data() + fed,
+                          static_cast<const float*>(nullptr), count);
+        for (int i = 0; i < count; ++i)
+        {
+            const int back = fed + i - ChannelPair::dryWindow;
+            EXPECT_EQ(pair->delayedInput()[i], back < 0 ? 0.0 : input[size_t(back)]) << i;
+        }
+        for (int k = 0; k < 32 + count; ++k)
+        {
+            const int at = fed - 32 + k;
+            EXPECT_EQ(pair->upsamplerInput()[k], at < 0 ? 0.0 : input[size_t(at)]) << k;
+        }
+        double* shaped = pair->shapedOutput();
+        for (int n = 0; n < count * factor; ++n)
+            shaped[n] = fed * factor + n + 1;
+        pair->advance(count);
+        fed += count;
+        const int window = 32 * factor + 1;
+        for (int k = 0; k < window; ++k)
+        {
+            const int value = fed * factor - window + k + 1;
+            EXPECT_EQ(pair->decimatorInput()[k], value < 1 ? 0.0 : value) << k;
+        }
+    }
+
+    const std::vector<double> before(pair->upsamplerInput(), pair->upsamplerInput() + 32);
+    const auto bypassed = ramp(8, 501.0f);
+    pair->appendDryInput(0, bypassed.data(), 8);
+    pair->advanceDry(8);
+    EXPECT_EQ(std::vector<double>(pair->upsamplerInput(), pair->upsamplerInput() + 32), before);
+    EXPECT_EQ(pair->delayedInput()[0], input[size_t(fed + 8 - ChannelPair::dryWindow)]);
+
+    pair->clearWetLane(0);
+    for (int k = 0; k < 32; ++k)
+        EXPECT_EQ(pair->upsamplerInput()[k], 0.0) << k;
+    EXPECT_EQ(pair->decimatorInput()[0], 0.0);
+}

@@ -1,0 +1,182 @@
+// The Oversampler's kernels for a single channel, whose buffers hold its samples one after the
+// other. Every output is computed exactly as lane 0 of a pair computes it (OversamplerKernels.inl):
+// the same taps, added in the same order from the same start, so a mono engine sounds as the left
+// channel of a stereo one, to the bit; the lanes carry other samples of the same channel instead
+// of a silent one.
+
+namespace QBK::WetPath
+{
+namespace
+{
+
+constexpr int singleStride = 1; // doubles from one input to the next
+
+// The interpolator runs two host samples per pair of lanes, so its output holds them side by
+// side: for host samples 2m and 2m + 1, phase p of each at 2 (m Factor + p) and one after.
+template <int Factor>
+void upsampleMonoWith(const OversamplerSetup& setup, const double* input, int count,
+                      double* upsampled)
+{
+    const double* newest = input + inputHistory;
+    const int pairs = (count + 1) / 2; // an odd count's last pair computes one sample too many
+    int m = 0;
+    if constexpr (Factor == 4 && LaneOps<8>::native)
+    {
+        for (; m + 8 <= pairs; m += 8)
+            upsampleOctoBlock<8, singleStride>(setup, newest + 2 * m, upsampled + 8 * m);
+        for (; m < pairs; ++m)
+            upsampleOctoBlock<1, singleStride>(setup, newest + 2 * m, upsampled + 8 * m);
+        return;
+    }
+    for (; m + 4 <= pairs; m += 4)
+        upsampleBlock<Factor, 4, singleStride>(setup, newest + 2 * m, upsampled + 2 * Factor * m);
+    for (; m < pairs; ++m)
+        upsampleOne<Factor, singleStride>(setup, newest + 2 * m, upsampled + 2 * Factor * m);
+}
+
+// Without oversampling a vector holds consecutive host samples, as for a pair, twice as many.
+void upsampleMonoWithout(const OversamplerSetup& setup, const double* input, int count,
+                         double* upsampled)
+{
+    using V = TimeLanes;
+    constexpr int block = 4, perBlock = block * widthOf<V>;
+    const double* newest = input + inputHistory;
+    int i = 0;
+    for (; i + perBlock <= count; i += perBlock)
+        upsampleInTime<V, block, singleStride>(setup, newest + i, upsampled + i);
+    for (; i < count; i += 2)
+        upsampleInTime<Pair, 1, singleStride>(setup, newest + i, upsampled + i);
+}
+
+void upsampleMono(const OversamplerSetup& setup, const double* input, int count, double* upsampled)
+{
+    switch (setup.oversampling)
+    {
+    case 4:
+        upsampleMonoWith<4>(setup, input, count, upsampled);
+        break;
+    case 2:
+        upsampleMonoWith<2>(setup, input, count, upsampled);
+        break;
+    default:
+        upsampleMonoWithout(setup, input, count, upsampled);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decimator. A pair's lane 0 keeps four partial sums of its window, one for each position modulo
+// 4, and adds them up as (S0 + S2) + (S1 + S3) at the end. Here one quad holds those four sums
+// of one output, and meets four consecutive window samples at a time: half the multiply-adds.
+// The window is padded with zero taps to whole groups of four.
+
+template <int Factor> constexpr int monoDecimationGroups = (decimationQuads<Factor> + 1) / 2;
+static_assert(monoDecimationGroups<maxFactor> == decimationOctos,
+              "the 512-bit decimator runs as many groups as the quad one");
+
+KERNEL_INLINE double sumOfPartials(Pair halves)
+{
+    return halves[0] + halves[1];
+}
+
+// `Block` outputs, whose windows start `Factor` samples apart.
+template <int Factor, int Block>
+KERNEL_INLINE void decimateMonoBlock(const OversamplerSetup& setup, const double* window,
+                                     double* out)
+{
+    Quad sum[Block];
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        sum[b] = zero<Quad>();
+#pragma GCC unroll 33
+    for (int g = 0; g < monoDecimationGroups<Factor>; ++g)
+    {
+        const Quad tap = load<Quad>(setup.monoDecimationTaps[g]);
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
+            sum[b] = mulAdd(load<Quad>(window + Factor * b + 4 * g), tap, sum[b]);
+    }
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        out[b] = sumOfPartials(sumOfPairs(sum[b]));
+}
+
+// At four times oversampling the windows of two consecutive outputs start one group apart, so
+// an octo holds a group of each, and its taps twice: two outputs per multiply-add.
+template <int Block>
+KERNEL_INLINE void decimateMonoOctoBlock(const OversamplerSetup& setup, const double* window,
+                                         double* out)
+{
+    Octo sum[Block];
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+        sum[b] = zero<Octo>();
+#pragma GCC unroll 33
+    for (int g = 0; g < decimationOctos; ++g)
+    {
+        const Octo tap = load<Octo>(setup.monoDecimationTaps[g]);
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
+            sum[b] = mulAdd(load<Octo>(window + 8 * b + 4 * g), tap, sum[b]);
+    }
+#pragma GCC unroll 8
+    for (int b = 0; b < Block; ++b)
+    {
+        alignas(64) double partial[8];
+        store(partial, sum[b]);
+        out[2 * b] = (partial[0] + partial[2]) + (partial[1] + partial[3]);
+        out[2 * b + 1] = (partial[4] + partial[6]) + (partial[5] + partial[7]);
+    }
+}
+
+template <int Factor>
+void decimateMonoWith(const OversamplerSetup& setup, const double* history, int count,
+                      double* decimated)
+{
+    int i = 0;
+    if constexpr (Factor == 4 && LaneOps<8>::native)
+    {
+        for (; i + 8 <= count; i += 8)
+            decimateMonoOctoBlock<4>(setup, history + 4 * i, decimated + i);
+        for (; i + 2 <= count; i += 2)
+            decimateMonoOctoBlock<1>(setup, history + 4 * i, decimated + i);
+    }
+    for (; i + 8 <= count; i += 8)
+        decimateMonoBlock<Factor, 8>(setup, history + Factor * i, decimated + i);
+    for (; i < count; ++i)
+        decimateMonoBlock<Factor, 1>(setup, history + Factor * i, decimated + i);
+}
+
+// Without oversampling each output adds its taps in window order, so a vector holds consecutive
+// outputs, as for a pair.
+void decimateMonoWithout(const OversamplerSetup& setup, const double* history, int count,
+                         double* decimated)
+{
+    using V = TimeLanes;
+    constexpr int block = 4, perBlock = block * widthOf<V>;
+    int i = 0;
+    for (; i + perBlock <= count; i += perBlock)
+        decimateInTime<V, block, singleStride>(setup, history + i, decimated + i);
+    for (; i < count; i += 2) // an odd count's last pair computes one output too many
+        decimateInTime<Pair, 1, singleStride>(setup, history + i, decimated + i);
+}
+
+void decimateMono(const OversamplerSetup& setup, const double* history, int count,
+                  double* decimated)
+{
+    switch (setup.oversampling)
+    {
+    case 4:
+        decimateMonoWith<4>(setup, history, count, decimated);
+        break;
+    case 2:
+        decimateMonoWith<2>(setup, history, count, decimated);
+        break;
+    default:
+        decimateMonoWithout(setup, history, count, decimated);
+        break;
+    }
+}
+
+} // namespace
+} // namespace QBK::WetPath
