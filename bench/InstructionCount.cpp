@@ -1,7 +1,8 @@
 // The workload that callgrind counts (bench/count-instructions.sh): the engine at steady state,
-// all controls engaged, white noise in. Only measuredBlocks() is counted.
+// all controls engaged, white noise in. Only measuredBlocks() is counted. Timed with `time` and
+// many blocks it also compares kernel sets in CPU time ("avx2" fails where the CPU has none).
 //
-//   tarvel-instruction-count <rate> <channels> <block> <blocks> <baseline|fastest>
+//   tarvel-instruction-count <rate> <channels> <block> <blocks> <baseline|avx2|fastest>
 //                            [noise|silence] [double|float]
 #include "BenchSignals.h"
 #include "TarvelDsp.h"
@@ -75,12 +76,15 @@ int main(int argc, char** argv)
     const int block = std::atoi(argv[3]);
     const int blocks = std::atoi(argv[4]);
     const bool baseline = std::strcmp(argv[5], "baseline") == 0;
+    const bool avx2 = std::strcmp(argv[5], "avx2") == 0;
     const bool silence = argc > 6 && std::strcmp(argv[6], "silence") == 0;
     const bool single = argc > 7 && std::strcmp(argv[7], "float") == 0;
 
     QBK::TarvelDsp engine;
     if (baseline)
         engine.useInstructionSet(QBK::WetPath::InstructionSet::Baseline);
+    if (avx2 && !engine.useInstructionSet(QBK::WetPath::InstructionSet::Avx2Fma))
+        return 2;
     engine.prepare({rate, block, channels, channels});
     engine.setParameter(3, 0.6f);
     engine.setParameter(5, 0.4f);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Instructions per host sample of the engine (all channels together), counted by callgrind in
 # tarvel-instruction-count: independent of machine load, unlike the timings.
-#   bench/count-instructions.sh [rate] [channels] [block] [baseline|fastest] [noise|silence]
+#   bench/count-instructions.sh [rate] [channels] [block] [baseline|avx2|fastest] [noise|silence]
 #                               [double|float]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
