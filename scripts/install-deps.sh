@@ -21,8 +21,9 @@ packages=(
   # sanitizers, fuzzing, instruction counts and the style check
   clang libclang-rt-14-dev valgrind clang-format clang-tidy
   # tools the scripts and tests call that minimal systems lack: CPack's package step finds the
-  # plug-in modules' libraries with `file`; the style check lists sources with git; awk
-  file git mawk
+  # plug-in modules' libraries with `file`; the style check lists sources with git and groups
+  # them for clang-tidy with python3; awk
+  file git mawk python3
 )
 
 if install_packages install-deps "${packages[@]}"; then
