@@ -136,8 +136,8 @@ void decimateMonoWith(const OversamplerSetup& setup, const double* history, int 
     int i = 0;
     if constexpr (Factor == 4 && LaneOps<8>::native)
     {
-        for (; i + 8 <= count; i += 8)
-            decimateMonoOctoBlock<4>(setup, history + 4 * i, decimated + i);
+        for (; i + 16 <= count; i += 16)
+            decimateMonoOctoBlock<8>(setup, history + 4 * i, decimated + i);
         for (; i + 2 <= count; i += 2)
             decimateMonoOctoBlock<1>(setup, history + 4 * i, decimated + i);
     }

@@ -20,7 +20,9 @@ KERNEL_INLINE Pair lowLanes(Pair a, Pair b)
 // Where the interpolator left phase `p` of host sample `n` (see upsampleMonoWith).
 template <int Factor> KERNEL_INLINE int upsampledAt(int n, int p)
 {
-    return (n / 2) * 2 * Factor + 2 * p + n % 2;
+    const auto sample = static_cast<unsigned>(n); // never negative: the shifts need no sign
+    return static_cast<int>((sample >> 1) * 2 * Factor + 2 * static_cast<unsigned>(p) +
+                            (sample & 1));
 }
 
 // The constants of the lookups, on the lookups' vectors.
@@ -123,16 +125,10 @@ public:
 
     KERNEL_INLINE PipelinedCascade(const Cascade& cascade, const CascadeState& state)
     {
-        const Pair none = splat(0.0);
         for (int k = 0; k < 4; ++k)
-        {
-            const Pair lanes[4] = {cascade.c[0][k], cascade.c[1][k], cascade.c[2][k], none};
-            c[k] = Ops::gather(lanes);
-        }
-        const Pair first[4] = {state.s[0][0], state.s[1][0], state.s[2][0], none};
-        const Pair second[4] = {state.s[0][1], state.s[1][1], state.s[2][1], none};
-        z0 = Ops::gather(first);
-        z1 = Ops::gather(second);
+            c[k] = sectionLanes(cascade.c[0][k], cascade.c[1][k], cascade.c[2][k]);
+        z0 = sectionLanes(state.s[0][0], state.s[1][0], state.s[2][0]);
+        z1 = sectionLanes(state.s[0][1], state.s[1][1], state.s[2][1]);
         y = Ops::splatAll(0.0);
     }
 
@@ -191,68 +187,268 @@ public:
     }
 
 private:
+    // Lane 0 of each section's pair in lanes 0 to 2, 0 in lane 3. The 0 is blended in rather
+    // than gathered, where the compiler would write a register move that valgrind cannot run.
+    static KERNEL_INLINE V sectionLanes(Pair first, Pair second, Pair third)
+    {
+        const Pair lanes[4] = {first, second, third, third};
+        return Ops::template blend<7>(Ops::splatAll(0.0), Ops::gather(lanes));
+    }
+
     V c[4];   // b1 / b0, a1, b2 / b0, a2: section s + 1's in lane s, 0 in lane 3
     V z0, z1; // the sections' states, likewise
     V y;      // the sections' last outputs
 };
 
-// The first-curve positions of host samples [from, to) into `positions`, in time order. Where
-// the position needs the input too (the equaliser mixed with the plain path), each input waits
-// there for its position, which the cascade gives two steps later.
-template <int Factor, EqualiserMode Mode>
-KERNEL_INLINE void equaliseRun(const ShapeContext& s, CascadeState& incomingState,
-                               const ShapeJob& job, int from, int to, double* positions)
+// Outside a fade the phases run in groups of four through a pipeline whose steps each run a
+// group behind the one before: in one pass the equaliser takes the phases of group g (and gives
+// the positions of group g - 1, as its cascade holds each phase two steps), the first stage and
+// the coupling filter take group g - 2, the second and third stage group g - 3, the output
+// high-pass group g - 4. Each step's filter feeds back sample by sample; run one after the other
+// over a run, the steps would wait on each other's chains, while a group apart their chains are
+// independent and the processor runs them side by side. A group's samples pass from step to
+// step in one vector. The last group of a run may be short (fewer than four phases); its
+// missing lanes carry whatever the vectors held, and no filter takes them.
+template <int Factor, EqualiserMode Mode> class GroupPipeline
 {
-    using Ops = PipelinedCascade::Ops;
-    constexpr int lag = 2;
-    const int count = (to - from) * Factor;
-    if (count == 0)
-        return;
-    PipelinedCascade cascade(s.incoming, incomingState);
-    const auto keep = [&](int t, Pair in)
+public:
+    using Lookup = TimeLaneOps<4>;
+    using V = Lookup::V;
+
+    KERNEL_INLINE GroupPipeline(const ShapeContext& s, const CascadeState& cascadeState,
+                                const StageState& z, const ShapeJob& job, int from, int to)
+        : s(s), job(job), z(z), from(from), count((to - from) * Factor),
+          shaped(job.shaped + Factor * from), cascade(s.incoming, cascadeState),
+          c(lookupConstants<Lookup>(s.k)),
+          positionScale(Lookup::splatAll((splat(s.incoming.gain) * s.k.firstStageScale)[0])),
+          gain(Lookup::splatAll(s.incoming.gain)), dryGain(Lookup::splatAll(s.k.dryGain[0])),
+          scale(Lookup::splatAll(s.k.firstStageScale[0])), centre(Lookup::splatAll(curveCentre))
     {
-        if constexpr (Mode == EqualiserMode::Mixed)
-            storeLane0(in, positions + t);
-    };
-    const auto place = [&](int t, PipelinedCascade::V out)
+    }
+
+    KERNEL_INLINE void run(CascadeState& cascadeState, StageState& stageState)
     {
-        const Pair in = Mode == EqualiserMode::Mixed ? splat(positions[t]) : splat(0.0);
-        const Pair eqIn = splat(job.eqIn[(from + t / Factor) * job.eqInStep]);
-        storeLane0(incomingPosition<Mode>(s, in, Ops::lane(out, lag), eqIn), positions + t);
+        const int groups = (count + 3) / 4;
+        if (count % 4 == 0 && groups >= 4)
+            runWholeGroups(groups);
+        else
+            for (int g = 0; g < groups + 4; ++g)
+                pass<Entry::Any, true, true, true>(g, groups);
+        cascade.storeTo(cascadeState);
+        stageState = z;
+    }
+
+private:
+    static constexpr int lag = 2; // steps from a phase entering the cascade to its output
+
+    // How the phases of a pass enter the cascade.
+    enum class Entry
+    {
+        None,     // they do not (the run's phases have all entered)
+        Filling,  // the run's first four: the pipeline fills
+        Full,     // four phases, the pipeline full
+        Draining, // none: the last two phases leave
+        Any,      // any of these, decided as the pass runs
     };
-    // The host samples in which the pipeline fills, one step at a time.
-    int n = from;
-    for (; n < to && n < from + (lag + Factor - 1) / Factor; ++n)
-        for (int p = 0; p < Factor; ++p)
+
+    // A run of whole groups, at least four: each pass's work known when the kernel compiles.
+    KERNEL_INLINE void runWholeGroups(int groups)
+    {
+        pass<Entry::Filling, false, false, false>(0, groups);
+        pass<Entry::Full, false, false, false>(1, groups);
+        pass<Entry::Full, true, false, false>(2, groups);
+        pass<Entry::Full, true, true, false>(3, groups);
+        if constexpr (LaneOps<8>::native)
         {
-            const int t = (n - from) * Factor + p;
-            const Pair in = splat(job.upsampled[upsampledAt<Factor>(n, p)]);
-            keep(t, in);
-            const PipelinedCascade::V out = cascade.stepAt(t, count, in);
-            if (t >= lag)
-                place(t - lag, out);
+            // With 32 vector registers the filters' states and constants stay in them when
+            // the filters run interleaved; with 16 they would not, and that costs more than it
+            // gains.
+            StageState filters = z;
+            for (int g = 4; g < groups; ++g)
+                interleavedPass(g, filters);
+            z = filters;
         }
-    for (; n < to; ++n)
+        else
+            for (int g = 4; g < groups; ++g)
+                pass<Entry::Full, true, true, true>(g, groups);
+        pass<Entry::Draining, true, true, true>(groups, groups);
+        pass<Entry::None, true, true, true>(groups + 1, groups);
+        pass<Entry::None, false, true, true>(groups + 2, groups);
+        pass<Entry::None, false, false, true>(groups + 3, groups);
+    }
+
+    // Pass g: the equaliser on group g, the other steps (where they run) on the groups behind
+    // it. With Entry::Any each step checks whether its group exists and is whole.
+    template <Entry E, bool Couple, bool Swing, bool Output>
+    KERNEL_INLINE void pass(int g, int groups)
     {
-        const double* u = job.upsampled + upsampledAt<Factor>(n, 0);
-        const int first = (n - from) * Factor;
+        constexpr bool checked = E == Entry::Any;
+        const V positionsBehind = positions, coupledBehind = coupled, swungBehind = swung;
+        if (E != Entry::None && (!checked || g <= groups))
+            equalise<E>(g);
+        if (Couple && (!checked || (g >= 2 && g - 2 < groups)))
+            coupled = couple<!checked>(g - 2, positionsBehind);
+        if (Swing && (!checked || (g >= 3 && g - 3 < groups)))
+            swung = swing(coupledBehind);
+        if (Output && (!checked || (g >= 4 && g - 4 < groups)))
+            output<!checked>(g - 4, swungBehind);
+    }
+
+    // A pass with every step on a whole group: the lookups first (they wait on nothing of this
+    // pass), then the three filters phase by phase in turn, so that the processor finds their
+    // chains side by side.
+    KERNEL_INLINE void interleavedPass(int g, StageState& filters)
+    {
+        const V firstSwung = firstSwing(positions);
+        const V swungBehind = swung;
+        swung = swing(coupled);
+        Pair in[4], coupledNow[4], y[4];
+        PipelinedCascade::V out[4];
 #pragma GCC unroll 4
-        for (int p = 0; p < Factor; ++p)
+        for (int p = 0; p < 4; ++p)
         {
-            const Pair in = splat(u[2 * p]);
-            keep(first + p, in);
-            place(first + p - lag, cascade.step<7>(in));
+            enter<Entry::Full>(g, p, in[p], out[p]);
+            coupledNow[p] = QBK::WetPath::couple(s.k, filters, Lookup::lane(firstSwung, p));
+            y[p] = highPass(s.k, filters, Lookup::lane(swungBehind, p));
         }
+        leave(g, in, out);
+        coupled = Lookup::gather(coupledNow);
+        double* shapedOut = shaped + 4 * (g - 4);
+        pairStore(shapedOut, lowLanes(y[0], y[1]));
+        pairStore(shapedOut + 2, lowLanes(y[2], y[3]));
     }
-    // The pipeline drains: the last two samples leave sections 2 and 3.
-    for (int t = count; t < count + lag; ++t)
+
+    // Steps 4g to 4g + 3 of the cascade (those before count + lag): the phases of group g
+    // enter, and with the two phases held from the pass before, group g - 1's positions leave.
+    template <Entry E> KERNEL_INLINE void equalise(int g)
     {
-        const PipelinedCascade::V out = cascade.stepAt(t, count, splat(0.0));
-        if (t >= lag)
-            place(t - lag, out);
+        Pair in[4];
+        PipelinedCascade::V out[4];
+#pragma GCC unroll 4
+        for (int p = 0; p < 4; ++p)
+            enter<E>(g, p, in[p], out[p]);
+        leave(g, in, out);
     }
-    cascade.storeTo(incomingState);
-}
+
+    // Phase p of group g into the cascade: its input into `in`, the step's output into `out`.
+    template <Entry E> KERNEL_INLINE void enter(int g, int p, Pair& in, PipelinedCascade::V& out)
+    {
+        const int t = 4 * g + p;
+        in = splat(0.0);
+        out = Lookup::splatAll(0.0);
+        if constexpr (E == Entry::Draining)
+        {
+            if (p < lag)
+                out = p == 0 ? cascade.template step<6>(in) : cascade.template step<4>(in);
+            return;
+        }
+        if (E == Entry::Any && t >= count + lag)
+            return;
+        if (E != Entry::Any || t < count)
+        {
+            const int h = p / Factor, phase = p % Factor;
+            const double* u = job.upsampled + upsampledAt<Factor>(from + g * (4 / Factor) + h, 0);
+            in = splat(u[2 * phase]);
+        }
+        if constexpr (E == Entry::Filling)
+            out = p == 0   ? cascade.template step<1>(in)
+                  : p == 1 ? cascade.template step<3>(in)
+                           : cascade.template step<7>(in);
+        else if constexpr (E == Entry::Full)
+            out = cascade.template step<7>(in);
+        else
+            out = cascade.stepAt(t, count, in);
+    }
+
+    // Group g - 1's positions, from the outputs of pass g's steps and the two held before.
+    KERNEL_INLINE void leave(int g, const Pair (&in)[4], const PipelinedCascade::V (&out)[4])
+    {
+        const V cascaded = PipelinedCascade::Ops::laneOfEach<lag>(held[0], held[1], out[0], out[1]);
+        held[0] = out[2];
+        held[1] = out[3];
+        if constexpr (Mode == EqualiserMode::Mixed)
+        {
+            Pair eqIn[4];
+#pragma GCC unroll 4
+            for (int p = 0; p < 4; ++p)
+            {
+                const int t = 4 * (g - 1) + p;
+                const int n = from + (t < 0 ? 0 : t < count ? t : count - 1) / Factor;
+                eqIn[p] = splat(job.eqIn[n * job.eqInStep]);
+            }
+            const V plain = Lookup::multiply(inputsBehind, dryGain);
+            const V eq = Lookup::multiply(cascaded, gain);
+            positions = Lookup::mulAdd(
+                Lookup::mulAdd(Lookup::subtract(eq, plain), Lookup::gather(eqIn), plain), scale,
+                centre);
+            inputsBehind = Lookup::gather(in);
+        }
+        else
+            positions = Lookup::mulAdd(cascaded, positionScale, centre);
+    }
+
+    // The first stage and the coupling filter on group g (Whole: its four phases exist).
+    template <bool Whole> KERNEL_INLINE V couple(int g, V positionsOfGroup)
+    {
+        const V swing = firstSwing(positionsOfGroup);
+        Pair out[4];
+#pragma GCC unroll 4
+        for (int p = 0; p < 4; ++p)
+            out[p] = Whole || 4 * g + p < count
+                         ? QBK::WetPath::couple(s.k, z, Lookup::lane(swing, p))
+                         : splat(0.0);
+        return Lookup::gather(out);
+    }
+
+    // The first stage's swing from its rest output.
+    KERNEL_INLINE V firstSwing(V positionsOfGroup) const
+    {
+        return Lookup::subtract(
+            Lookup::interpolate(s.curves.first,
+                                Lookup::clamp(positionsOfGroup, c.zero, c.lastPoint)),
+            c.triodeBias);
+    }
+
+    // The second and third stage.
+    KERNEL_INLINE V swing(V coupledSamples) const
+    {
+        const V pentodePosition = Lookup::interpolate(
+            s.curves.second,
+            Lookup::clamp(Lookup::add(coupledSamples, c.centre), c.zero, c.lastPoint));
+        return Lookup::subtract(Lookup::interpolate(s.curves.third, pentodePosition),
+                                c.pentodeBias);
+    }
+
+    // The output high-pass on group g, into the shaped samples.
+    template <bool Whole> KERNEL_INLINE void output(int g, V swungSamples)
+    {
+        double* out = shaped + 4 * g;
+        if (Whole || 4 * g + 4 <= count)
+        {
+            Pair y[4];
+#pragma GCC unroll 4
+            for (int p = 0; p < 4; ++p)
+                y[p] = highPass(s.k, z, Lookup::lane(swungSamples, p));
+            pairStore(out, lowLanes(y[0], y[1]));
+            pairStore(out + 2, lowLanes(y[2], y[3]));
+        }
+        else
+            for (int p = 0; 4 * g + p < count; ++p)
+                storeLane0(highPass(s.k, z, Lookup::lane(swungSamples, p)), out + p);
+    }
+
+    const ShapeContext& s;
+    const ShapeJob& job;
+    StageState z; // kept here, not behind a reference, so that it stays in registers
+    const int from, count;
+    double* const shaped;
+    PipelinedCascade cascade;
+    const LookupConstants<V> c;
+    const V positionScale, gain, dryGain, scale, centre;
+    PipelinedCascade::V held[2]{};     // the cascade's last two steps, for the next pass
+    V positions{}, coupled{}, swung{}; // what each step hands the next
+    V inputsBehind{};                  // the mixed path's inputs, for their positions
+};
 
 // A single channel's filter states: lane 0 of the pair's, splat over both lanes on the way in,
 // lane 0 alone on the way out.
@@ -293,27 +489,18 @@ struct SingleLane
         storeLane0(s.z.highPass, state.highPass);
     }
 
-    // Outside a fade: the equaliser over the whole run, then the stages in groups of four
-    // phases, as for a pair; a fade one host sample at a time (its hand-over reloads the
-    // cascades).
+    // Outside a fade the phases run through GroupPipeline; a fade one host sample at a time,
+    // stage after stage (its hand-over reloads the cascades).
     template <int Factor, EqualiserMode Mode>
     static KERNEL_INLINE void run(ShapeContext& s, const ShapeJob& job, int from, int to)
     {
         CascadeState incomingState = s.incomingState;
         StageState z = s.z;
-        int i = from;
         if constexpr (Mode == EqualiserMode::Fading)
-            for (; i < to; ++i)
+            for (int i = from; i < to; ++i)
                 shapeMonoFading<Factor>(s, incomingState, z, job, i);
-        else
-        {
-            constexpr int group = maxFactor / Factor;
-            equaliseRun<Factor, Mode>(s, incomingState, job, from, to, job.shaped + Factor * from);
-            for (; i + group <= to; i += group)
-                shapeMonoPositions<Factor, group>(s, z, job.shaped + Factor * i);
-            for (; i < to; ++i)
-                shapeMonoPositions<Factor, 1>(s, z, job.shaped + Factor * i);
-        }
+        else if (from < to)
+            GroupPipeline<Factor, Mode>(s, incomingState, z, job, from, to).run(incomingState, z);
         s.incomingState = incomingState;
         s.z = z;
     }

@@ -145,8 +145,14 @@ template <> struct TimeLaneOps<4>
     static KERNEL_INLINE V negMulAdd(V a, V b, V c) { return {_mm256_fnmadd_pd(a.v, b.v, c.v)}; }
     static KERNEL_INLINE V shiftIn(V v, Pair x)
     {
+#ifdef __AVX512VL__
+        // One lane-crossing move where the instruction set has it: {x0, v0, v1, v2}.
+        const __m256i in = _mm256_castpd_si256(_mm256_broadcastsd_pd(x));
+        return {_mm256_castsi256_pd(_mm256_alignr_epi64(_mm256_castpd_si256(v.v), in, 3))};
+#else
         const __m256d up = _mm256_permute4x64_pd(v.v, 0x90); // {v0, v0, v1, v2}
         return {_mm256_blend_pd(up, _mm256_castpd128_pd256(x), 1)};
+#endif
     }
     template <int Mask> static KERNEL_INLINE V blend(V a, V b)
     {
@@ -184,6 +190,13 @@ template <> struct TimeLaneOps<4>
     {
         const Pair half = k < 2 ? _mm256_castpd256_pd128(v.v) : _mm256_extractf128_pd(v.v, 1);
         return k % 2 == 0 ? half : _mm_unpackhi_pd(half, half);
+    }
+    template <int K> static KERNEL_INLINE V laneOfEach(V a, V b, V c, V d)
+    {
+        constexpr int halves = K < 2 ? 0x20 : 0x31; // the lower or the upper halves of both
+        const __m256d ac = _mm256_permute2f128_pd(a.v, c.v, halves);
+        const __m256d bd = _mm256_permute2f128_pd(b.v, d.v, halves);
+        return {K % 2 == 0 ? _mm256_unpacklo_pd(ac, bd) : _mm256_unpackhi_pd(ac, bd)};
     }
 };
 

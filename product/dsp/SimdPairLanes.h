@@ -148,6 +148,13 @@ template <int Width> struct TimeLaneOps
     {
         return k < Width / 2 ? HalfOps::lane(v.lo, k) : HalfOps::lane(v.hi, k - Width / 2);
     }
+    // {a[K], b[K], c[K], d[K]}: lane K of four vectors side by side.
+    template <int K> static KERNEL_INLINE V laneOfEach(V a, V b, V c, V d)
+    {
+        static_assert(Width == 4, "four vectors fill the lanes of one");
+        const Pair lanes[4] = {lane(a, K), lane(b, K), lane(c, K), lane(d, K)};
+        return gather(lanes);
+    }
 };
 
 template <> struct TimeLaneOps<2>
