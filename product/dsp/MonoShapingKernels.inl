@@ -146,22 +146,38 @@ public:
     // sections' outputs: lane 2 is the cascade's for the sample two steps back.
     template <int Active> KERNEL_INLINE V step(Pair x)
     {
-        const V in = Ops::shiftIn(y, x);
-        y = Ops::add(in, z0);
-        const V nextZ0 = Ops::negMulAdd(c[1], y, Ops::mulAdd(c[0], in, z1));
-        const V nextZ1 = Ops::negMulAdd(c[3], y, Ops::multiply(c[2], in));
-        if constexpr (Active == 7)
-        {
-            z0 = nextZ0;
-            z1 = nextZ1;
-        }
-        else
-        {
-            z0 = Ops::template blend<Active>(z0, nextZ0);
-            z1 = Ops::template blend<Active>(z1, nextZ1);
-        }
-        return y;
+        return advance<Active>(Ops::shiftIn(y, x));
     }
+
+    // The tube stages' coupling filter has the form of a section, with its b0 pulled out too:
+    // where the pipeline runs full, it takes lane 3, which no section uses, and runs in the same
+    // operations as the sections (GroupPipeline::steadyPass).
+    KERNEL_INLINE void takeCoupling(const Stages& k, const StageState& z)
+    {
+        for (int i = 0; i < 4; ++i)
+            c[i] = intoCouplingLane(c[i], k.coupling[i][0]);
+        z0 = intoCouplingLane(z0, z.coupling[0][0]);
+        z1 = intoCouplingLane(z1, z.coupling[1][0]);
+    }
+
+    KERNEL_INLINE void giveCoupling(StageState& z)
+    {
+        z.coupling[0] = splat(Ops::lane(z0, couplingLane)[0]);
+        z.coupling[1] = splat(Ops::lane(z1, couplingLane)[0]);
+        for (int i = 0; i < 4; ++i)
+            c[i] = intoCouplingLane(c[i], 0.0);
+        z0 = intoCouplingLane(z0, 0.0);
+        z1 = intoCouplingLane(z1, 0.0);
+    }
+
+    // A step of the full pipeline with lane 3 of `t` entering the coupling filter; lane 3 of
+    // the result is the filter's output.
+    KERNEL_INLINE V stepWithCoupling(Pair x, V t)
+    {
+        return advance<7>(Ops::template blend<1 << couplingLane>(Ops::shiftIn(y, x), t));
+    }
+
+    static constexpr int couplingLane = 3;
 
     // Step `j` of a run of `count` samples: sample j enters (if there is one), section 2 takes
     // sample j - 1 and section 3 sample j - 2 (if they exist).
@@ -187,6 +203,29 @@ public:
     }
 
 private:
+    template <int Active> KERNEL_INLINE V advance(V in)
+    {
+        y = Ops::add(in, z0);
+        const V nextZ0 = Ops::negMulAdd(c[1], y, Ops::mulAdd(c[0], in, z1));
+        const V nextZ1 = Ops::negMulAdd(c[3], y, Ops::multiply(c[2], in));
+        if constexpr (Active == 7)
+        {
+            z0 = nextZ0;
+            z1 = nextZ1;
+        }
+        else
+        {
+            z0 = Ops::template blend<Active>(z0, nextZ0);
+            z1 = Ops::template blend<Active>(z1, nextZ1);
+        }
+        return y;
+    }
+
+    static KERNEL_INLINE V intoCouplingLane(V v, double x)
+    {
+        return Ops::template blend<1 << couplingLane>(v, Ops::splatAll(x));
+    }
+
     // Lane 0 of each section's pair in lanes 0 to 2, 0 in lane 3. The 0 is blended in rather
     // than gathered, where the compiler would write a register move that valgrind cannot run.
     static KERNEL_INLINE V sectionLanes(Pair first, Pair second, Pair third)
@@ -200,12 +239,12 @@ private:
     V y;      // the sections' last outputs
 };
 
-// Outside a fade the phases run in groups of four through a pipeline whose steps each run a
-// group behind the one before: in one pass the equaliser takes the phases of group g (and gives
-// the positions of group g - 1, as its cascade holds each phase two steps), the first stage and
-// the coupling filter take group g - 2, the second and third stage group g - 3, the output
-// high-pass group g - 4. Each step's filter feeds back sample by sample; run one after the other
-// over a run, the steps would wait on each other's chains, while a group apart their chains are
+// Outside a fade the phases run in groups of four through a pipeline whose steps run some groups
+// behind each other: in one pass the equaliser takes the phases of group g (and gives the
+// positions of group g - 1, as its cascade holds each phase two steps), the first stage and the
+// coupling filter take group g - 3, the second and third stage group g - 4, the output high-pass
+// group g - 5. Each step's filter feeds back sample by sample; run one after the other over a
+// run, the steps would wait on each other's chains, while groups apart their chains are
 // independent and the processor runs them side by side. A group's samples pass from step to
 // step in one vector. The last group of a run may be short (fewer than four phases); its
 // missing lanes carry whatever the vectors held, and no filter takes them.
@@ -229,10 +268,10 @@ public:
     KERNEL_INLINE void run(CascadeState& cascadeState, StageState& stageState)
     {
         const int groups = (count + 3) / 4;
-        if (count % 4 == 0 && groups >= 4)
+        if (count % 4 == 0 && groups >= outputLag)
             runWholeGroups(groups);
         else
-            for (int g = 0; g < groups + 4; ++g)
+            for (int g = 0; g < groups + outputLag; ++g)
                 pass<Entry::Any, true, true, true>(g, groups);
         cascade.storeTo(cascadeState);
         stageState = z;
@@ -240,6 +279,11 @@ public:
 
 private:
     static constexpr int lag = 2; // steps from a phase entering the cascade to its output
+    // How many groups behind the equaliser the other steps run. The coupling filter runs in
+    // the cascade's free lane, so its input, which depends on the cascade's outputs, comes from
+    // two passes back: one pass back, each pass's cascade would wait on the lookups of the one
+    // before.
+    static constexpr int couplingLag = 3, swingLag = 4, outputLag = 5;
 
     // How the phases of a pass enter the cascade.
     enum class Entry
@@ -251,30 +295,24 @@ private:
         Any,      // any of these, decided as the pass runs
     };
 
-    // A run of whole groups, at least four: each pass's work known when the kernel compiles.
+    // A run of whole groups, at least outputLag of them: each pass's work known when the kernel
+    // compiles.
     KERNEL_INLINE void runWholeGroups(int groups)
     {
         pass<Entry::Filling, false, false, false>(0, groups);
         pass<Entry::Full, false, false, false>(1, groups);
-        pass<Entry::Full, true, false, false>(2, groups);
-        pass<Entry::Full, true, true, false>(3, groups);
-        if constexpr (LaneOps<8>::native)
-        {
-            // With 32 vector registers the filters' states and constants stay in them when
-            // the filters run interleaved; with 16 they would not, and that costs more than it
-            // gains.
-            StageState filters = z;
-            for (int g = 4; g < groups; ++g)
-                interleavedPass(g, filters);
-            z = filters;
-        }
-        else
-            for (int g = 4; g < groups; ++g)
-                pass<Entry::Full, true, true, true>(g, groups);
+        pass<Entry::Full, false, false, false>(2, groups);
+        pass<Entry::Full, true, false, false>(3, groups);
+        pass<Entry::Full, true, true, false>(4, groups);
+        cascade.takeCoupling(s.k, z);
+        for (int g = outputLag; g < groups; ++g)
+            steadyPass(g);
+        cascade.giveCoupling(z);
         pass<Entry::Draining, true, true, true>(groups, groups);
         pass<Entry::None, true, true, true>(groups + 1, groups);
-        pass<Entry::None, false, true, true>(groups + 2, groups);
-        pass<Entry::None, false, false, true>(groups + 3, groups);
+        pass<Entry::None, true, true, true>(groups + 2, groups);
+        pass<Entry::None, false, true, true>(groups + 3, groups);
+        pass<Entry::None, false, false, true>(groups + 4, groups);
     }
 
     // Pass g: the equaliser on group g, the other steps (where they run) on the groups behind
@@ -283,39 +321,41 @@ private:
     KERNEL_INLINE void pass(int g, int groups)
     {
         constexpr bool checked = E == Entry::Any;
-        const V positionsBehind = positions, coupledBehind = coupled, swungBehind = swung;
+        const V positionsBehind = earlierPositions, coupledBehind = coupled, swungBehind = swung;
+        earlierPositions = positions;
         if (E != Entry::None && (!checked || g <= groups))
             equalise<E>(g);
-        if (Couple && (!checked || (g >= 2 && g - 2 < groups)))
-            coupled = couple<!checked>(g - 2, positionsBehind);
-        if (Swing && (!checked || (g >= 3 && g - 3 < groups)))
+        if (Couple && (!checked || (g >= couplingLag && g - couplingLag < groups)))
+            coupled = couple<!checked>(g - couplingLag, positionsBehind);
+        if (Swing && (!checked || (g >= swingLag && g - swingLag < groups)))
             swung = swing(coupledBehind);
-        if (Output && (!checked || (g >= 4 && g - 4 < groups)))
-            output<!checked>(g - 4, swungBehind);
+        if (Output && (!checked || (g >= outputLag && g - outputLag < groups)))
+            output<!checked>(g - outputLag, swungBehind);
     }
 
-    // A pass with every step on a whole group: the lookups first (they wait on nothing of this
-    // pass), then the three filters phase by phase in turn, so that the processor finds their
+    // A pass with every step on a whole group. The lookups come first (they wait on nothing of
+    // this pass); then, phase by phase, a step of the cascade, which runs the coupling filter
+    // in its free lane, and a step of the output high-pass, so that the processor finds their
     // chains side by side.
-    KERNEL_INLINE void interleavedPass(int g, StageState& filters)
+    KERNEL_INLINE void steadyPass(int g)
     {
-        const V firstSwung = firstSwing(positions);
+        const V firstSwung = firstSwing(earlierPositions);
+        earlierPositions = positions;
         const V swungBehind = swung;
         swung = swing(coupled);
-        Pair in[4], coupledNow[4], y[4];
+        Pair in[4], y[4];
         PipelinedCascade::V out[4];
 #pragma GCC unroll 4
         for (int p = 0; p < 4; ++p)
         {
-            enter<Entry::Full>(g, p, in[p], out[p]);
-            coupledNow[p] = QBK::WetPath::couple(s.k, filters, Lookup::lane(firstSwung, p));
-            y[p] = highPass(s.k, filters, Lookup::lane(swungBehind, p));
+            in[p] = splat(input(g, p));
+            out[p] = cascade.stepWithCoupling(in[p], Lookup::broadcastLane(firstSwung, p));
+            y[p] = highPass(s.k, z, Lookup::lane(swungBehind, p));
         }
         leave(g, in, out);
-        coupled = Lookup::gather(coupledNow);
-        double* shapedOut = shaped + 4 * (g - 4);
-        pairStore(shapedOut, lowLanes(y[0], y[1]));
-        pairStore(shapedOut + 2, lowLanes(y[2], y[3]));
+        coupled =
+            Lookup::laneOfEach<PipelinedCascade::couplingLane>(out[0], out[1], out[2], out[3]);
+        storeLow(g - outputLag, y);
     }
 
     // Steps 4g to 4g + 3 of the cascade (those before count + lag): the phases of group g
@@ -345,11 +385,7 @@ private:
         if (E == Entry::Any && t >= count + lag)
             return;
         if (E != Entry::Any || t < count)
-        {
-            const int h = p / Factor, phase = p % Factor;
-            const double* u = job.upsampled + upsampledAt<Factor>(from + g * (4 / Factor) + h, 0);
-            in = splat(u[2 * phase]);
-        }
+            in = splat(input(g, p));
         if constexpr (E == Entry::Filling)
             out = p == 0   ? cascade.template step<1>(in)
                   : p == 1 ? cascade.template step<3>(in)
@@ -358,6 +394,13 @@ private:
             out = cascade.template step<7>(in);
         else
             out = cascade.stepAt(t, count, in);
+    }
+
+    // The input of phase p of group g (one of the run's).
+    KERNEL_INLINE double input(int g, int p) const
+    {
+        const int h = p / Factor, phase = p % Factor;
+        return job.upsampled[upsampledAt<Factor>(from + g * (4 / Factor) + h, phase)];
     }
 
     // Group g - 1's positions, from the outputs of pass g's steps and the two held before.
@@ -429,12 +472,19 @@ private:
 #pragma GCC unroll 4
             for (int p = 0; p < 4; ++p)
                 y[p] = highPass(s.k, z, Lookup::lane(swungSamples, p));
-            pairStore(out, lowLanes(y[0], y[1]));
-            pairStore(out + 2, lowLanes(y[2], y[3]));
+            storeLow(g, y);
         }
         else
             for (int p = 0; 4 * g + p < count; ++p)
                 storeLane0(highPass(s.k, z, Lookup::lane(swungSamples, p)), out + p);
+    }
+
+    // Lane 0 of a group's pairs, into its place among the shaped samples.
+    KERNEL_INLINE void storeLow(int g, const Pair (&y)[4])
+    {
+        double* out = shaped + 4 * g;
+        pairStore(out, lowLanes(y[0], y[1]));
+        pairStore(out + 2, lowLanes(y[2], y[3]));
     }
 
     const ShapeContext& s;
@@ -447,6 +497,7 @@ private:
     const V positionScale, gain, dryGain, scale, centre;
     PipelinedCascade::V held[2]{};     // the cascade's last two steps, for the next pass
     V positions{}, coupled{}, swung{}; // what each step hands the next
+    V earlierPositions{};              // the positions of the pass before
     V inputsBehind{};                  // the mixed path's inputs, for their positions
 };
 

@@ -191,6 +191,20 @@ template <> struct TimeLaneOps<4>
         const Pair half = k < 2 ? _mm256_castpd256_pd128(v.v) : _mm256_extractf128_pd(v.v, 1);
         return k % 2 == 0 ? half : _mm_unpackhi_pd(half, half);
     }
+    static KERNEL_INLINE V broadcastLane(V v, int k)
+    {
+        switch (k)
+        {
+        case 0:
+            return {_mm256_permute4x64_pd(v.v, 0x00)};
+        case 1:
+            return {_mm256_permute4x64_pd(v.v, 0x55)};
+        case 2:
+            return {_mm256_permute4x64_pd(v.v, 0xaa)};
+        default:
+            return {_mm256_permute4x64_pd(v.v, 0xff)};
+        }
+    }
     template <int K> static KERNEL_INLINE V laneOfEach(V a, V b, V c, V d)
     {
         constexpr int halves = K < 2 ? 0x20 : 0x31; // the lower or the upper halves of both

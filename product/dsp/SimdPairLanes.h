@@ -148,6 +148,12 @@ template <int Width> struct TimeLaneOps
     {
         return k < Width / 2 ? HalfOps::lane(v.lo, k) : HalfOps::lane(v.hi, k - Width / 2);
     }
+    // Lane `k` in every lane (k known when the kernel compiles, after unrolling).
+    static KERNEL_INLINE V broadcastLane(V v, int k)
+    {
+        const auto every = HalfOps::splatAll(lane(v, k)[0]);
+        return {every, every};
+    }
     // {a[K], b[K], c[K], d[K]}: lane K of four vectors side by side.
     template <int K> static KERNEL_INLINE V laneOfEach(V a, V b, V c, V d)
     {
