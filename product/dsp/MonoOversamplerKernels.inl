@@ -28,6 +28,9 @@ void upsampleMonoWith(const OversamplerSetup& setup, const double* input, int co
             upsampleOctoBlock<1, singleStride>(setup, newest + 2 * m, upsampled + 8 * m);
         return;
     }
+    if constexpr (Factor == 2 && LaneOps<8>::native)
+        for (; m + 16 <= pairs; m += 16)
+            upsampleTwoTimesOctoBlock<8, singleStride>(setup, newest + 2 * m, upsampled + 4 * m);
     for (; m + 4 <= pairs; m += 4)
         upsampleBlock<Factor, 4, singleStride>(setup, newest + 2 * m, upsampled + 2 * Factor * m);
     for (; m < pairs; ++m)
@@ -129,11 +132,45 @@ KERNEL_INLINE void decimateMonoOctoBlock(const OversamplerSetup& setup, const do
     }
 }
 
+// At two times oversampling the windows of outputs two apart start one group apart, so an octo
+// holds a group of output n and the same group of output n + 2: a block's octos take outputs
+// (0, 2), (1, 3), (4, 6), (5, 7) and so on.
+template <int Block>
+KERNEL_INLINE void decimateMonoTwoTimesOctoBlock(const OversamplerSetup& setup,
+                                                 const double* window, double* out)
+{
+    static_assert(Block % 2 == 0, "octos go in twos, four outputs each");
+    const auto firstOutput = [](int k) { return 4 * (k / 2) + k % 2; };
+    Octo sum[Block];
+#pragma GCC unroll 8
+    for (int k = 0; k < Block; ++k)
+        sum[k] = zero<Octo>();
+#pragma GCC unroll 17
+    for (int g = 0; g < monoDecimationGroups<2>; ++g)
+    {
+        const Octo tap = load<Octo>(setup.monoDecimationTaps[g]);
+#pragma GCC unroll 8
+        for (int k = 0; k < Block; ++k)
+            sum[k] = mulAdd(load<Octo>(window + 2 * firstOutput(k) + 4 * g), tap, sum[k]);
+    }
+#pragma GCC unroll 8
+    for (int k = 0; k < Block; ++k)
+    {
+        alignas(64) double partial[8];
+        store(partial, sum[k]);
+        out[firstOutput(k)] = (partial[0] + partial[2]) + (partial[1] + partial[3]);
+        out[firstOutput(k) + 2] = (partial[4] + partial[6]) + (partial[5] + partial[7]);
+    }
+}
+
 template <int Factor>
 void decimateMonoWith(const OversamplerSetup& setup, const double* history, int count,
                       double* decimated)
 {
     int i = 0;
+    if constexpr (Factor == 2 && LaneOps<8>::native)
+        for (; i + 16 <= count; i += 16)
+            decimateMonoTwoTimesOctoBlock<8>(setup, history + 2 * i, decimated + i);
     if constexpr (Factor == 4 && LaneOps<8>::native)
     {
         for (; i + 16 <= count; i += 16)

@@ -105,8 +105,9 @@ KERNEL_INLINE void upsampleOctoBlock(const OversamplerSetup& setup, const double
 
 // At two times oversampling an octo holds both phases of both lanes for two host samples, and
 // each of its taps repeats them (see OversamplerSetup): one multiply-add per tap for two host
-// samples. Each lane adds its taps in the same order as the quad kernels.
-template <int Block>
+// samples. Each lane adds its taps in the same order as the quad kernels. (A single channel's
+// lanes are consecutive host samples: Stride 1, and an octo holds four host samples.)
+template <int Block, int Stride = 2>
 KERNEL_INLINE void upsampleTwoTimesOctoBlock(const OversamplerSetup& setup, const double* newest,
                                              double* out)
 {
@@ -120,7 +121,7 @@ KERNEL_INLINE void upsampleTwoTimesOctoBlock(const OversamplerSetup& setup, cons
         const Octo tap = load<Octo>(setup.upsamplingQuads[j][0]);
 #pragma GCC unroll 8
         for (int b = 0; b < Block; ++b)
-            phases[b] = mulAdd(pairsTwiceEach<Octo>(newest + 4 * b - 2 * j), tap, phases[b]);
+            phases[b] = mulAdd(pairsTwiceEach<Octo>(newest + 4 * b - Stride * j), tap, phases[b]);
     }
 #pragma GCC unroll 8
     for (int b = 0; b < Block; ++b)
