@@ -261,7 +261,7 @@ public:
           c(lookupConstants<Lookup>(s.k)),
           positionScale(Lookup::splatAll((splat(s.incoming.gain) * s.k.firstStageScale)[0])),
           gain(Lookup::splatAll(s.incoming.gain)), dryGain(Lookup::splatAll(s.k.dryGain[0])),
-          scale(Lookup::splatAll(s.k.firstStageScale[0])), centre(Lookup::splatAll(curveCentre))
+          scale(Lookup::splatAll(s.k.firstStageScale[0]))
     {
     }
 
@@ -423,11 +423,11 @@ private:
             const V eq = Lookup::multiply(cascaded, gain);
             positions = Lookup::mulAdd(
                 Lookup::mulAdd(Lookup::subtract(eq, plain), Lookup::gather(eqIn), plain), scale,
-                centre);
+                c.centre);
             inputsBehind = Lookup::gather(in);
         }
         else
-            positions = Lookup::mulAdd(cascaded, positionScale, centre);
+            positions = Lookup::mulAdd(cascaded, positionScale, c.centre);
     }
 
     // The first stage and the coupling filter on group g (Whole: its four phases exist).
@@ -494,7 +494,7 @@ private:
     double* const shaped;
     PipelinedCascade cascade;
     const LookupConstants<V> c;
-    const V positionScale, gain, dryGain, scale, centre;
+    const V positionScale, gain, dryGain, scale;
     PipelinedCascade::V held[2]{};     // the cascade's last two steps, for the next pass
     V positions{}, coupled{}, swung{}; // what each step hands the next
     V earlierPositions{};              // the positions of the pass before
