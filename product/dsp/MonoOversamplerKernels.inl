@@ -37,20 +37,6 @@ void upsampleMonoWith(const OversamplerSetup& setup, const double* input, int co
         upsampleOne<Factor, singleStride>(setup, newest + 2 * m, upsampled + 2 * Factor * m);
 }
 
-// Without oversampling a vector holds consecutive host samples, as for a pair, twice as many.
-void upsampleMonoWithout(const OversamplerSetup& setup, const double* input, int count,
-                         double* upsampled)
-{
-    using V = TimeLanes;
-    constexpr int block = 4, perBlock = block * widthOf<V>;
-    const double* newest = input + inputHistory;
-    int i = 0;
-    for (; i + perBlock <= count; i += perBlock)
-        upsampleInTime<V, block, singleStride>(setup, newest + i, upsampled + i);
-    for (; i < count; i += 2)
-        upsampleInTime<Pair, 1, singleStride>(setup, newest + i, upsampled + i);
-}
-
 void upsampleMono(const OversamplerSetup& setup, const double* input, int count, double* upsampled)
 {
     switch (setup.oversampling)
@@ -62,7 +48,7 @@ void upsampleMono(const OversamplerSetup& setup, const double* input, int count,
         upsampleMonoWith<2>(setup, input, count, upsampled);
         break;
     default:
-        upsampleMonoWithout(setup, input, count, upsampled);
+        upsampleWithout<singleStride>(setup, input, count, upsampled);
         break;
     }
 }
@@ -184,20 +170,6 @@ void decimateMonoWith(const OversamplerSetup& setup, const double* history, int 
         decimateMonoBlock<Factor, 1>(setup, history + Factor * i, decimated + i);
 }
 
-// Without oversampling each output adds its taps in window order, so a vector holds consecutive
-// outputs, as for a pair.
-void decimateMonoWithout(const OversamplerSetup& setup, const double* history, int count,
-                         double* decimated)
-{
-    using V = TimeLanes;
-    constexpr int block = 4, perBlock = block * widthOf<V>;
-    int i = 0;
-    for (; i + perBlock <= count; i += perBlock)
-        decimateInTime<V, block, singleStride>(setup, history + i, decimated + i);
-    for (; i < count; i += 2) // an odd count's last pair computes one output too many
-        decimateInTime<Pair, 1, singleStride>(setup, history + i, decimated + i);
-}
-
 void decimateMono(const OversamplerSetup& setup, const double* history, int count,
                   double* decimated)
 {
@@ -210,7 +182,7 @@ void decimateMono(const OversamplerSetup& setup, const double* history, int coun
         decimateMonoWith<2>(setup, history, count, decimated);
         break;
     default:
-        decimateMonoWithout(setup, history, count, decimated);
+        decimateWithout<singleStride>(setup, history, count, decimated);
         break;
     }
 }

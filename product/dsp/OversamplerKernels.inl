@@ -128,74 +128,51 @@ KERNEL_INLINE void upsampleTwoTimesOctoBlock(const OversamplerSetup& setup, cons
         store(out + 8 * b, phases[b]);
 }
 
-// Without oversampling the interpolator is a plain low-pass, and a vector holds consecutive
-// host samples of both lanes instead of phases: every lane is used. (The Oversampler repeats
-// each tap over all of upsamplingQuads[j] at this factor.) `Block` vectors of `V` at once, then
-// pair by pair; each output adds its taps in order 0 ... 32 from 0, as upsampleOne does.
-// (An octo where the CPU holds one in a register.)
+// Without oversampling both filters are a delay of 16 host samples times their gain: their
+// design leaves only the centre tap (OversamplingFilters.cpp). Each output is that tap's product
+// added to 0, which is what the filter's sum of products from 0 gives when every other tap is 0,
+// so the output is the same to the bit as the full 33-tap sum. A vector holds consecutive
+// samples of both lanes (of the one channel at `Stride` 1).
+constexpr int delayTap = Oversampling::filterOrder(1) / 2;
+// The decimator's window meets tap k >= 1 at position length - k (Oversampler.cpp).
+constexpr int delayPosition = Oversampling::decimationLength(1) - delayTap;
 using TimeLanes = std::conditional_t<LaneOps<8>::native, Octo, Quad>;
+constexpr int delayBlock = 4;
 
-// The filters that run in time, on quads: each input is loaded within its multiply-add. The
-// vectors of a block overlap, so an input loaded for one tap meets another vector at a later
-// tap; left to itself, the compiler keeps such inputs in registers across the unrolled taps,
-// which costs more register moves and spills than the loads it saves (and more time: with the
-// SSE2 kernels about 14 instead of 20 µs per 512-sample stereo block at 192 kHz). Eight sums and
-// a tap fit in sixteen registers where a quad is one register, four where it takes two. With
-// octos (32 registers) the compiler keeps the inputs without spilling, which measured faster
-// than loading them again (most 512-bit loads at these offsets straddle two cache lines).
-template <typename V> constexpr bool loadsInputsAfresh = widthOf<V> == 4;
-template <typename V>
-constexpr int timeBlock = (loadsInputsAfresh<V> && LaneOps<4>::native) ? 8 : 4;
-
-// Between two taps: memory may have changed, so inputs are loaded anew where they are used.
-KERNEL_INLINE void loadInputsAfresh()
-{
-    asm volatile("" ::: "memory");
-}
-
-// The same address, which the compiler must take as new in each block: it then keeps the taps'
-// offsets from it in the instructions, instead of hoisting all 33 tap addresses out of the loop
-// over blocks into registers that it then spills.
-KERNEL_INLINE const double* addressAfresh(const double* address)
-{
-    asm("" : "+r"(address));
-    return address;
-}
-
-template <typename V, int Block, int Stride = 2>
-KERNEL_INLINE void upsampleInTime(const OversamplerSetup& setup, const double* newest, double* out)
+template <typename V, int Block>
+KERNEL_INLINE void scaleInTime(V gain, const double* from, double* out)
 {
     constexpr int width = widthOf<V>;
-    V sum[Block];
-#pragma GCC unroll 8
+#pragma GCC unroll 4
     for (int b = 0; b < Block; ++b)
-        sum[b] = zero<V>();
-#pragma GCC unroll 33
-    for (int j = 0; j < upsamplingTaps; ++j)
-    {
-        if constexpr (loadsInputsAfresh<V>)
-            loadInputsAfresh();
-        const V tap = load<V>(setup.upsamplingQuads[j][0]);
-#pragma GCC unroll 8
-        for (int b = 0; b < Block; ++b)
-            sum[b] = mulAdd(load<V>(newest + width * b - Stride * j), tap, sum[b]);
-    }
-#pragma GCC unroll 8
-    for (int b = 0; b < Block; ++b)
-        store(out + width * b, sum[b]);
+        store(out + width * b, mulAdd(load<V>(from + width * b), gain, zero<V>()));
 }
 
+// `from` is the delayed input of the first output; `doubles` counts the outputs in doubles (a
+// pair's two lanes per host sample, or a single channel's samples, whose odd count's last pair
+// computes one output too many, as its buffers allow). `gainOf` gives the tap in a vector type.
+template <typename GainOf>
+KERNEL_INLINE void scaleAll(GainOf gainOf, const double* from, int doubles, double* out)
+{
+    using V = TimeLanes;
+    constexpr int perBlock = delayBlock * widthOf<V>;
+    const V gain = gainOf(V{});
+    int i = 0;
+    for (; i + perBlock <= doubles; i += perBlock)
+        scaleInTime<V, delayBlock>(gain, from + i, out + i);
+    const Pair pairGain = gainOf(Pair{});
+    for (; i < doubles; i += 2)
+        scaleInTime<Pair, 1>(pairGain, from + i, out + i);
+}
+
+template <int Stride = 2>
 void upsampleWithout(const OversamplerSetup& setup, const double* input, int count,
                      double* upsampled)
 {
-    using V = TimeLanes;
-    constexpr int block = timeBlock<V>, perBlock = block * widthOf<V> / 2;
-    const double* newest = input + 2 * inputHistory;
-    int i = 0;
-    for (; i + perBlock <= count; i += perBlock)
-        upsampleInTime<V, block>(setup, newest + 2 * i, upsampled + 2 * i);
-    for (; i < count; ++i)
-        upsampleInTime<Pair, 1>(setup, newest + 2 * i, upsampled + 2 * i);
+    const double* centre = input + Stride * (inputHistory - delayTap);
+    const auto gainOf = [&](auto lanes)
+    { return load<decltype(lanes)>(setup.upsamplingQuads[delayTap][0]); };
+    scaleAll(gainOf, centre, Stride * count, upsampled);
 }
 
 template <int Factor>
@@ -231,7 +208,7 @@ void upsample(const OversamplerSetup& setup, const double* input, int count, dou
         upsampleWith<2>(setup, input, count, upsampled);
         break;
     default:
-        upsampleWithout(setup, input, count, upsampled);
+        upsampleWithout<>(setup, input, count, upsampled);
         break;
     }
 }
@@ -375,44 +352,13 @@ KERNEL_INLINE void decimateTwoTimesOctoBlock(const OversamplerSetup& setup, cons
     }
 }
 
-// Without oversampling the windows of consecutive outputs start one pair apart, so a vector
-// holds consecutive outputs of both lanes, and each tap, repeated over the vector, meets them
-// all: every lane is used. Each output adds its taps in window order from 0, whatever the vector.
-template <typename V, int Block, int Stride = 2>
-KERNEL_INLINE void decimateInTime(const OversamplerSetup& setup, const double* window, double* out)
-{
-    constexpr int width = widthOf<V>;
-    constexpr int length = Oversampling::decimationLength(1);
-    const double* taps = addressAfresh(setup.decimationQuads[0]); // tap r twice at taps + 2 r
-    V sum[Block];
-#pragma GCC unroll 8
-    for (int b = 0; b < Block; ++b)
-        sum[b] = zero<V>();
-#pragma GCC unroll 33
-    for (int r = 0; r < length; ++r)
-    {
-        if constexpr (loadsInputsAfresh<V>)
-            loadInputsAfresh();
-        const V tap = broadcastPair<V>(taps + 2 * r);
-#pragma GCC unroll 8
-        for (int b = 0; b < Block; ++b)
-            sum[b] = mulAdd(load<V>(window + width * b + Stride * r), tap, sum[b]);
-    }
-#pragma GCC unroll 8
-    for (int b = 0; b < Block; ++b)
-        store(out + width * b, sum[b]);
-}
-
+template <int Stride = 2>
 void decimateWithout(const OversamplerSetup& setup, const double* history, int count,
                      double* decimated)
 {
-    using V = TimeLanes;
-    constexpr int block = timeBlock<V>, perBlock = block * widthOf<V> / 2;
-    int i = 0;
-    for (; i + perBlock <= count; i += perBlock)
-        decimateInTime<V, block>(setup, history + 2 * i, decimated + 2 * i);
-    for (; i < count; ++i)
-        decimateInTime<Pair, 1>(setup, history + 2 * i, decimated + 2 * i);
+    const auto gainOf = [&](auto lanes)
+    { return broadcastPair<decltype(lanes)>(setup.decimationQuads[0] + 2 * delayPosition); };
+    scaleAll(gainOf, history + Stride * delayPosition, Stride * count, decimated);
 }
 
 template <int Factor>
@@ -448,7 +394,7 @@ void decimate(const OversamplerSetup& setup, const double* history, int count, d
         decimateWith<2>(setup, history, count, decimated);
         break;
     default:
-        decimateWithout(setup, history, count, decimated);
+        decimateWithout<>(setup, history, count, decimated);
         break;
     }
 }

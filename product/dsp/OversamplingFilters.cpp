@@ -36,6 +36,11 @@ double cutoff(int factor)
 double sinc(double omegaC, int n, int order)
 {
     const int centre = order / 2; // every order is even
+    // At the Nyquist cutoff the zeros of the sinc fall on the samples. sin(pi k) is exactly 0,
+    // but pi is not a double: computed, each of those taps is about 4e-17, which turns a pure
+    // delay into a 33-tap filter that only adds rounding noise.
+    if (omegaC == pi && n != centre)
+        return 0.0;
     const double x = omegaC * (n - centre);
     if (std::fabs(x) <= 2.220446049250313e-16)
         return 1.0;

@@ -57,16 +57,23 @@ std::vector<double> impulseThroughResamplers(double sampleRate, int length)
 }
 } // namespace
 
+// At the Nyquist cutoff every tap but the centre one is exactly 0, not the rounding residue of
+// sin(k pi): the kernels run this factor as a scaled delay.
 TEST(Oversampling, FactorOneIsAPureDelayOf32)
 {
+    double upsampling[QBK::Oversampling::maxFactor][QBK::Oversampling::tapsPerPhase];
+    double downsampling[QBK::Oversampling::maxDecimationTaps];
+    QBK::Oversampling::designUpsampler(1, upsampling);
+    QBK::Oversampling::designDownsampler(1, downsampling);
+    for (int n = 0; n <= 32; ++n)
+    {
+        EXPECT_EQ(upsampling[0][n], n == 16 ? 1.0 : 0.0) << n;
+        EXPECT_EQ(downsampling[n], n == 16 ? 1.0 : 0.0) << n;
+    }
+
     const auto out = impulseThroughResamplers(192000.0, 80);
     for (int n = 0; n < 80; ++n)
-    {
-        if (n == 32)
-            EXPECT_EQ(out[n], 1.0);
-        else
-            EXPECT_LT(std::fabs(out[n]), 1e-15) << n;
-    }
+        EXPECT_EQ(out[n], n == 32 ? 1.0 : 0.0) << n;
 }
 
 TEST(Oversampling, ImpulsePeaksAt32AndDcPassesForEveryFactor)
