@@ -230,13 +230,13 @@ void TarvelDsp::processBlock(int numSamples, const Sample* const* inputs, Sample
 
     // Each pair runs the whole block from the same glides and fade, and ends at the same ones.
     const WetPath::Crossfade fadeAtStart = equaliser.crossfade();
-    const int chunk = WetPath::chunkLength(oversampler.factor());
     PairRun run{};
     for (int first = 0; first < channels; first += 2)
     {
         run.pair = &pairs[first / 2];
         run.first = first;
         run.lanes = std::min(2, channels - first);
+        const int chunk = WetPath::chunkLength(oversampler.factor(), run.lanes);
         run.fade = fadeAtStart;
         run.glide = glide.values();
         for (int start = 0; start < numSamples; start += chunk)

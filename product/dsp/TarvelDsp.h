@@ -18,9 +18,10 @@ namespace QBK
 // run through the passive network's sections (cross-faded on every change), the three tube
 // stages with their coupling filters, decimated and scaled by the output level.
 //
-// Blocks are processed in chunks of WetPath::chunkLength host samples, two channels side by
-// side in vector lanes, one stage at a time over the whole chunk (WetPathKernels.h). Each pair
-// of channels keeps its histories and filter state in the kernels' layout (ChannelPair).
+// Blocks are processed in chunks of WetPath::chunkLength host samples (twice as many for a
+// single channel), two channels side by side in vector lanes, one stage at a time over the whole
+// chunk (WetPathKernels.h). Each pair of channels keeps its histories and filter state in the
+// kernels' layout (ChannelPair).
 class TarvelDsp : public BaseDsp
 {
 public:

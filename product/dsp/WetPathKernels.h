@@ -34,6 +34,14 @@ constexpr int chunkLength(int factor)
 {
     return maxOversampledChunk / factor;
 }
+// A single channel's samples take half the room of a pair's in the scratch and the histories,
+// so its chunks hold twice the host samples, as far as the arrays of one value per host sample
+// (maxChunk) allow: its cost per chunk is paid half as often.
+constexpr int chunkLength(int factor, int lanes)
+{
+    const int doubled = 2 * chunkLength(factor);
+    return lanes == 2 ? chunkLength(factor) : (doubled < maxChunk ? doubled : maxChunk);
+}
 constexpr int inputHistory = 32; // host samples the interpolator and the dry path look back
 constexpr int upsamplingTaps = Oversampling::tapsPerPhase;
 // Padded with zero taps to whole quads, and to an even number of quads for the 512-bit kernels.
