@@ -108,13 +108,22 @@ KERNEL_INLINE void decimateMonoOctoBlock(const OversamplerSetup& setup, const do
         for (int b = 0; b < Block; ++b)
             sum[b] = mulAdd(load<Octo>(window + 8 * b + 4 * g), tap, sum[b]);
     }
-#pragma GCC unroll 8
-    for (int b = 0; b < Block; ++b)
+    if constexpr (Block % 4 == 0)
     {
-        alignas(64) double partial[8];
-        store(partial, sum[b]);
-        out[2 * b] = (partial[0] + partial[2]) + (partial[1] + partial[3]);
-        out[2 * b + 1] = (partial[4] + partial[6]) + (partial[5] + partial[7]);
+#pragma GCC unroll 2
+        for (int b = 0; b < Block; b += 4)
+            storeSumsOfPartials<1>(sum + b, out + 2 * b);
+    }
+    else
+    {
+#pragma GCC unroll 8
+        for (int b = 0; b < Block; ++b)
+        {
+            alignas(64) double partial[8];
+            store(partial, sum[b]);
+            out[2 * b] = (partial[0] + partial[2]) + (partial[1] + partial[3]);
+            out[2 * b + 1] = (partial[4] + partial[6]) + (partial[5] + partial[7]);
+        }
     }
 }
 
@@ -125,8 +134,8 @@ template <int Block>
 KERNEL_INLINE void decimateMonoTwoTimesOctoBlock(const OversamplerSetup& setup,
                                                  const double* window, double* out)
 {
-    static_assert(Block % 2 == 0, "octos go in twos, four outputs each");
-    const auto firstOutput = [](int k) { return 4 * (k / 2) + k % 2; };
+    static_assert(Block % 4 == 0, "octos go in fours, eight outputs each");
+    const auto firstOutput = [](int k) { return firstOutputOfOcto<2>(k); };
     Octo sum[Block];
 #pragma GCC unroll 8
     for (int k = 0; k < Block; ++k)
@@ -139,14 +148,9 @@ KERNEL_INLINE void decimateMonoTwoTimesOctoBlock(const OversamplerSetup& setup,
         for (int k = 0; k < Block; ++k)
             sum[k] = mulAdd(load<Octo>(window + 2 * firstOutput(k) + 4 * g), tap, sum[k]);
     }
-#pragma GCC unroll 8
-    for (int k = 0; k < Block; ++k)
-    {
-        alignas(64) double partial[8];
-        store(partial, sum[k]);
-        out[firstOutput(k)] = (partial[0] + partial[2]) + (partial[1] + partial[3]);
-        out[firstOutput(k) + 2] = (partial[4] + partial[6]) + (partial[5] + partial[7]);
-    }
+#pragma GCC unroll 2
+    for (int k = 0; k < Block; k += 4)
+        storeSumsOfPartials<2>(sum + k, out + firstOutput(k));
 }
 
 template <int Factor>

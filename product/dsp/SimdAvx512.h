@@ -61,5 +61,26 @@ template <> KERNEL_INLINE void splitHalves(Avx512Octo v, Avx2Quad& lower, Avx2Qu
     upper = {_mm512_maskz_extractf64x4_pd(0xff, v.v, 1)};
 }
 
+// In registers: the pairs (s0 + s2, s1 + s3) of two octos side by side, then the two sums of
+// each pair, then the outputs put in order.
+template <int Spacing> KERNEL_INLINE void storeSumsOfPartials(const Avx512Octo* sums, double* out)
+{
+    const auto pairSums = [](Avx512Octo a, Avx512Octo b)
+    {
+        // 128-bit lanes 0 and 2 of each plus lanes 1 and 3 of each.
+        return _mm512_add_pd(_mm512_maskz_shuffle_f64x2(0xff, a.v, b.v, 0x88),
+                             _mm512_maskz_shuffle_f64x2(0xff, a.v, b.v, 0xdd));
+    };
+    const __m512d first = pairSums(sums[0], sums[1]);  // the pairs of octos 0 and 1, in lane order
+    const __m512d second = pairSums(sums[2], sums[3]); // those of octos 2 and 3
+    const __m512d interleaved = _mm512_add_pd(_mm512_maskz_unpacklo_pd(0xff, first, second),
+                                              _mm512_maskz_unpackhi_pd(0xff, first, second));
+    // interleaved holds outputs 0, 4, 1, 5, 2, 6, 3, 7 at Spacing 1, and 0, 4, 2, 6, 1, 5, 3, 7
+    // at Spacing 2.
+    const __m512i order = Spacing == 1 ? _mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0)
+                                       : _mm512_set_epi64(7, 3, 5, 1, 6, 2, 4, 0);
+    _mm512_storeu_pd(out, _mm512_maskz_permutexvar_pd(0xff, order, interleaved));
+}
+
 } // namespace
 } // namespace QBK::WetPath

@@ -187,5 +187,28 @@ template <typename V, typename Half> KERNEL_INLINE void splitHalves(V v, Half& l
     upper = v.hi;
 }
 
+// Four octos from `sums` on, each the four partial sums of two outputs (lanes 0 ... 3, then
+// 4 ... 7), stored as the eight outputs they are, each added up as (s0 + s2) + (s1 + s3). An
+// octo's two outputs are `Spacing` apart: 1 (octo k holds outputs 2k and 2k + 1) or 2 (octos hold
+// outputs 0 and 2, 1 and 3, 4 and 6, 5 and 7). A back-end that holds an octo in one register
+// overloads it.
+template <int Spacing> constexpr int firstOutputOfOcto(int k)
+{
+    return Spacing == 1 ? 2 * k : 4 * (k / 2) + k % 2;
+}
+
+template <int Spacing, typename V>
+KERNEL_INLINE void storeSumsOfPartials(const V* sums, double* out)
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        alignas(64) double partial[8];
+        store(partial, sums[k]);
+        const int first = firstOutputOfOcto<Spacing>(k);
+        out[first] = (partial[0] + partial[2]) + (partial[1] + partial[3]);
+        out[first + Spacing] = (partial[4] + partial[6]) + (partial[5] + partial[7]);
+    }
+}
+
 } // namespace
 } // namespace QBK::WetPath
