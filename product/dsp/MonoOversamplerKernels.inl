@@ -68,6 +68,14 @@ KERNEL_INLINE double sumOfPartials(Pair halves)
     return halves[0] + halves[1];
 }
 
+// Four quads from `sums` on, each the four partial sums of one output: the four outputs. (A
+// back-end that holds a quad in one register overloads it.)
+template <typename V> KERNEL_INLINE void storeSumsOfQuads(const V* sums, double* out)
+{
+    for (int k = 0; k < 4; ++k)
+        out[k] = sumOfPartials(sumOfPairs(sums[k]));
+}
+
 // `Block` outputs, whose windows start `Factor` samples apart.
 template <int Factor, int Block>
 KERNEL_INLINE void decimateMonoBlock(const OversamplerSetup& setup, const double* window,
@@ -85,9 +93,15 @@ KERNEL_INLINE void decimateMonoBlock(const OversamplerSetup& setup, const double
         for (int b = 0; b < Block; ++b)
             sum[b] = mulAdd(load<Quad>(window + Factor * b + 4 * g), tap, sum[b]);
     }
-#pragma GCC unroll 8
-    for (int b = 0; b < Block; ++b)
-        out[b] = sumOfPartials(sumOfPairs(sum[b]));
+    if constexpr (Block % 4 == 0)
+    {
+#pragma GCC unroll 2
+        for (int b = 0; b < Block; b += 4)
+            storeSumsOfQuads(sum + b, out + b);
+    }
+    else
+        for (int b = 0; b < Block; ++b)
+            out[b] = sumOfPartials(sumOfPairs(sum[b]));
 }
 
 // At four times oversampling the windows of two consecutive outputs start one group apart, so

@@ -214,5 +214,20 @@ template <> struct TimeLaneOps<4>
     }
 };
 
+// Four quads from `sums` on, each the four partial sums of one output, stored as the four
+// outputs, each added up as (s0 + s2) + (s1 + s3): in registers, the pairs (s0 + s2, s1 + s3) of
+// two quads side by side, then the two sums of each pair, then the outputs put in order.
+KERNEL_INLINE void storeSumsOfQuads(const Avx2Quad* sums, double* out)
+{
+    const auto pairSums = [](Avx2Quad a, Avx2Quad b)
+    {
+        return _mm256_add_pd(_mm256_permute2f128_pd(a.v, b.v, 0x20),
+                             _mm256_permute2f128_pd(a.v, b.v, 0x31));
+    };
+    const __m256d outputs0213 =
+        _mm256_hadd_pd(pairSums(sums[0], sums[1]), pairSums(sums[2], sums[3]));
+    _mm256_storeu_pd(out, _mm256_permute4x64_pd(outputs0213, 0xd8)); // lanes 0, 2, 1, 3
+}
+
 } // namespace
 } // namespace QBK::WetPath
