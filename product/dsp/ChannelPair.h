@@ -62,15 +62,16 @@ public:
 private:
     static constexpr int inputLength = upsamplerWindow + WetPath::maxChunk;
     static constexpr int dryLength = dryWindow + WetPath::maxChunk;
-    static constexpr int decimatorLength =
-        WetPath::maxDecimationTaps + WetPath::maxOversampledChunk;
+    // Doubles: the window and a chunk's shaped samples, of a pair or of a single channel.
+    static constexpr int decimatorDoubles =
+        2 * WetPath::maxDecimationTaps + WetPath::maxOversampledDoubles;
 
     int oversampling = 1;
     int decimatorWindow = 0;
     int stride = 2;
     alignas(64) double upsampler[2 * inputLength] = {};
     alignas(64) double dry[2 * dryLength] = {};
-    alignas(64) double decimator[2 * decimatorLength] = {};
+    alignas(64) double decimator[decimatorDoubles] = {};
     WetPath::PairState state;
 };
 

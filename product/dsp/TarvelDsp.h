@@ -69,7 +69,7 @@ private:
     // Scratch shared by the pairs: what one chunk passes from stage to stage.
     struct Workspace
     {
-        alignas(64) double upsampled[2 * WetPath::maxOversampledChunk];
+        alignas(64) double upsampled[WetPath::maxOversampledDoubles];
         alignas(64) double decimated[2 * WetPath::maxChunk];
         double eqIn[WetPath::maxChunk];
         double wetGain[WetPath::maxChunk];

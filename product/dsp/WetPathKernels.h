@@ -34,14 +34,18 @@ constexpr int chunkLength(int factor)
 {
     return maxOversampledChunk / factor;
 }
-// A single channel's samples take half the room of a pair's in the scratch and the histories,
-// so its chunks hold twice the host samples, as far as the arrays of one value per host sample
-// (maxChunk) allow: its cost per chunk is paid half as often.
+// A single channel's chunks hold as many host samples as the arrays of one value per host sample
+// do (maxChunk), at every factor, so that its cost per chunk is paid as seldom as a pair's at
+// 192 kHz; its oversampled samples then take up to maxSingleChannelOversampled doubles.
 constexpr int chunkLength(int factor, int lanes)
 {
-    const int doubled = 2 * chunkLength(factor);
-    return lanes == 2 ? chunkLength(factor) : (doubled < maxChunk ? doubled : maxChunk);
+    return lanes == 2 ? chunkLength(factor) : maxChunk;
 }
+constexpr int maxSingleChannelOversampled = maxChunk * maxFactor;
+// Doubles of oversampled samples a chunk may take: a pair's or a single channel's.
+constexpr int maxOversampledDoubles = 2 * maxOversampledChunk > maxSingleChannelOversampled
+                                          ? 2 * maxOversampledChunk
+                                          : maxSingleChannelOversampled;
 constexpr int inputHistory = 32; // host samples the interpolator and the dry path look back
 constexpr int upsamplingTaps = Oversampling::tapsPerPhase;
 // Padded with zero taps to whole quads, and to an even number of quads for the 512-bit kernels.
