@@ -356,8 +356,9 @@ template <int Stride = 2>
 void decimateWithout(const OversamplerSetup& setup, const double* history, int count,
                      double* decimated)
 {
-    const auto gainOf = [&](auto lanes)
-    { return broadcastPair<decltype(lanes)>(setup.decimationQuads[0] + 2 * delayPosition); };
+    // Quad q holds taps 2q and 2q + 1, each twice.
+    const double* tap = &setup.decimationQuads[delayPosition / 2][2 * (delayPosition % 2)];
+    const auto gainOf = [tap](auto lanes) { return broadcastPair<decltype(lanes)>(tap); };
     scaleAll(gainOf, history + Stride * delayPosition, Stride * count, decimated);
 }
 
