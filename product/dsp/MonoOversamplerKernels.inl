@@ -129,16 +129,8 @@ KERNEL_INLINE void decimateMonoOctoBlock(const OversamplerSetup& setup, const do
             storeSumsOfPartials<1>(sum + b, out + 2 * b);
     }
     else
-    {
-#pragma GCC unroll 8
         for (int b = 0; b < Block; ++b)
-        {
-            alignas(64) double partial[8];
-            store(partial, sum[b]);
-            out[2 * b] = (partial[0] + partial[2]) + (partial[1] + partial[3]);
-            out[2 * b + 1] = (partial[4] + partial[6]) + (partial[5] + partial[7]);
-        }
-    }
+            storeSumsOfOneOcto<1>(sum[b], out + 2 * b);
 }
 
 // At two times oversampling the windows of outputs two apart start one group apart, so an octo
@@ -149,7 +141,6 @@ KERNEL_INLINE void decimateMonoTwoTimesOctoBlock(const OversamplerSetup& setup,
                                                  const double* window, double* out)
 {
     static_assert(Block % 4 == 0, "octos go in fours, eight outputs each");
-    const auto firstOutput = [](int k) { return firstOutputOfOcto<2>(k); };
     Octo sum[Block];
 #pragma GCC unroll 8
     for (int k = 0; k < Block; ++k)
@@ -160,11 +151,11 @@ KERNEL_INLINE void decimateMonoTwoTimesOctoBlock(const OversamplerSetup& setup,
         const Octo tap = load<Octo>(setup.monoDecimationTaps[g]);
 #pragma GCC unroll 8
         for (int k = 0; k < Block; ++k)
-            sum[k] = mulAdd(load<Octo>(window + 2 * firstOutput(k) + 4 * g), tap, sum[k]);
+            sum[k] = mulAdd(load<Octo>(window + 2 * firstOutputOfOcto<2>(k) + 4 * g), tap, sum[k]);
     }
 #pragma GCC unroll 2
     for (int k = 0; k < Block; k += 4)
-        storeSumsOfPartials<2>(sum + k, out + firstOutput(k));
+        storeSumsOfPartials<2>(sum + k, out + firstOutputOfOcto<2>(k));
 }
 
 template <int Factor>

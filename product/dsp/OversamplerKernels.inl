@@ -148,19 +148,19 @@ KERNEL_INLINE void scaleInTime(V gain, const double* from, double* out)
         store(out + width * b, mulAdd(load<V>(from + width * b), gain, zero<V>()));
 }
 
-// `from` is the delayed input of the first output; `doubles` counts the outputs in doubles (a
-// pair's two lanes per host sample, or a single channel's samples, whose odd count's last pair
-// computes one output too many, as its buffers allow). `gainOf` gives the tap in a vector type.
-template <typename GainOf>
-KERNEL_INLINE void scaleAll(GainOf gainOf, const double* from, int doubles, double* out)
+// `tap` points at the centre tap twice; `from` is the delayed input of the first output;
+// `doubles` counts the outputs in doubles (a pair's two lanes per host sample, or a single
+// channel's samples, whose odd count's last pair computes one output too many, as its buffers
+// allow).
+KERNEL_INLINE void scaleAll(const double* tap, const double* from, int doubles, double* out)
 {
     using V = TimeLanes;
     constexpr int perBlock = delayBlock * widthOf<V>;
-    const V gain = gainOf(V{});
+    const V gain = broadcastPair<V>(tap);
     int i = 0;
     for (; i + perBlock <= doubles; i += perBlock)
         scaleInTime<V, delayBlock>(gain, from + i, out + i);
-    const Pair pairGain = gainOf(Pair{});
+    const Pair pairGain = pairLoad(tap);
     for (; i < doubles; i += 2)
         scaleInTime<Pair, 1>(pairGain, from + i, out + i);
 }
@@ -170,9 +170,7 @@ void upsampleWithout(const OversamplerSetup& setup, const double* input, int cou
                      double* upsampled)
 {
     const double* centre = input + Stride * (inputHistory - delayTap);
-    const auto gainOf = [&](auto lanes)
-    { return load<decltype(lanes)>(setup.upsamplingQuads[delayTap][0]); };
-    scaleAll(gainOf, centre, Stride * count, upsampled);
+    scaleAll(setup.upsamplingQuads[delayTap][0], centre, Stride * count, upsampled);
 }
 
 template <int Factor>
@@ -358,8 +356,7 @@ void decimateWithout(const OversamplerSetup& setup, const double* history, int c
 {
     // Quad q holds taps 2q and 2q + 1, each twice.
     const double* tap = &setup.decimationQuads[delayPosition / 2][2 * (delayPosition % 2)];
-    const auto gainOf = [tap](auto lanes) { return broadcastPair<decltype(lanes)>(tap); };
-    scaleAll(gainOf, history + Stride * delayPosition, Stride * count, decimated);
+    scaleAll(tap, history + Stride * delayPosition, Stride * count, decimated);
 }
 
 template <int Factor>

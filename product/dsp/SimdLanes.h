@@ -197,17 +197,20 @@ template <int Spacing> constexpr int firstOutputOfOcto(int k)
     return Spacing == 1 ? 2 * k : 4 * (k / 2) + k % 2;
 }
 
+// One octo's two outputs, at `out` and `Spacing` after it.
+template <int Spacing, typename V> KERNEL_INLINE void storeSumsOfOneOcto(V sum, double* out)
+{
+    alignas(64) double partial[8];
+    store(partial, sum);
+    out[0] = (partial[0] + partial[2]) + (partial[1] + partial[3]);
+    out[Spacing] = (partial[4] + partial[6]) + (partial[5] + partial[7]);
+}
+
 template <int Spacing, typename V>
 KERNEL_INLINE void storeSumsOfPartials(const V* sums, double* out)
 {
     for (int k = 0; k < 4; ++k)
-    {
-        alignas(64) double partial[8];
-        store(partial, sums[k]);
-        const int first = firstOutputOfOcto<Spacing>(k);
-        out[first] = (partial[0] + partial[2]) + (partial[1] + partial[3]);
-        out[first + Spacing] = (partial[4] + partial[6]) + (partial[5] + partial[7]);
-    }
+        storeSumsOfOneOcto<Spacing>(sums[k], out + firstOutputOfOcto<Spacing>(k));
 }
 
 } // namespace

@@ -18,8 +18,8 @@ namespace QBK
 // run through the passive network's sections (cross-faded on every change), the three tube
 // stages with their coupling filters, decimated and scaled by the output level.
 //
-// Blocks are processed in chunks of WetPath::chunkLength host samples (twice as many for a
-// single channel), two channels side by side in vector lanes, one stage at a time over the whole
+// Blocks are processed in chunks of WetPath::chunkLength host samples (longer for a single
+// channel), two channels side by side in vector lanes, one stage at a time over the whole
 // chunk (WetPathKernels.h). Each pair of channels keeps its histories and filter state in the
 // kernels' layout (ChannelPair).
 class TarvelDsp : public BaseDsp

@@ -36,16 +36,15 @@ constexpr int chunkLength(int factor)
 }
 // A single channel's chunks hold as many host samples as the arrays of one value per host sample
 // do (maxChunk), at every factor, so that its cost per chunk is paid as seldom as a pair's at
-// 192 kHz; its oversampled samples then take up to maxSingleChannelOversampled doubles.
+// 192 kHz.
 constexpr int chunkLength(int factor, int lanes)
 {
     return lanes == 2 ? chunkLength(factor) : maxChunk;
 }
-constexpr int maxSingleChannelOversampled = maxChunk * maxFactor;
-// Doubles of oversampled samples a chunk may take: a pair's or a single channel's.
-constexpr int maxOversampledDoubles = 2 * maxOversampledChunk > maxSingleChannelOversampled
-                                          ? 2 * maxOversampledChunk
-                                          : maxSingleChannelOversampled;
+// Doubles of oversampled samples a chunk may take: a single channel's at four times oversampling
+// (a pair's take half as many).
+constexpr int maxOversampledDoubles = maxChunk * maxFactor;
+static_assert(maxOversampledDoubles >= 2 * maxOversampledChunk, "room for a pair's chunk too");
 constexpr int inputHistory = 32; // host samples the interpolator and the dry path look back
 constexpr int upsamplingTaps = Oversampling::tapsPerPhase;
 // Padded with zero taps to whole quads, and to an even number of quads for the 512-bit kernels.
