@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     catch (const QBK::Render::UsageError& error)
     {
-        Fuzz::require(std::string(error.what()).size() > 0, "an empty usage message");
+        Fuzz::require(!std::string(error.what()).empty(), "an empty usage message");
     }
     catch (const std::exception& error)
     {
