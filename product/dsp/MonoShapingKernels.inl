@@ -305,6 +305,7 @@ private:
         pass<Entry::Full, true, false, false>(3, groups);
         pass<Entry::Full, true, true, false>(4, groups);
         cascade.takeCoupling(s.k, z);
+        nextFirstSwung = firstSwing(earlierPositions);
         for (int g = outputLag; g < groups; ++g)
             steadyPass(g);
         cascade.giveCoupling(z);
@@ -339,7 +340,8 @@ private:
     // chains side by side.
     KERNEL_INLINE void steadyPass(int g)
     {
-        const V firstSwung = firstSwing(earlierPositions);
+        const V firstSwung = nextFirstSwung;
+        nextFirstSwung = firstSwing(positions);
         earlierPositions = positions;
         const V swungBehind = swung;
         swung = swing(coupled);
@@ -498,6 +500,7 @@ private:
     PipelinedCascade::V held[2]{};     // the cascade's last two steps, for the next pass
     V positions{}, coupled{}, swung{}; // what each step hands the next
     V earlierPositions{};              // the positions of the pass before
+    V nextFirstSwung{};
     V inputsBehind{};                  // the mixed path's inputs, for their positions
 };
 
