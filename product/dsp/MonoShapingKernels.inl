@@ -243,7 +243,7 @@ private:
 // behind each other: in one pass the equaliser takes the phases of group g (and gives the
 // positions of group g - 1, as its cascade holds each phase two steps), the first stage and the
 // coupling filter take group g - 3, the second and third stage group g - 4, the output high-pass
-// group g - 5. Each step's filter feeds back sample by sample; run one after the other over a
+// group g - 6. Each step's filter feeds back sample by sample; run one after the other over a
 // run, the steps would wait on each other's chains, while groups apart their chains are
 // independent and the processor runs them side by side. A group's samples pass from step to
 // step in one vector. The last group of a run may be short (fewer than four phases); its
@@ -282,8 +282,11 @@ private:
     // How many groups behind the equaliser the other steps run. The coupling filter runs in
     // the cascade's free lane, so its input, which depends on the cascade's outputs, comes from
     // two passes back: one pass back, each pass's cascade would wait on the lookups of the one
-    // before.
-    static constexpr int couplingLag = 3, swingLag = 4, outputLag = 5;
+    // before. The two chained lookups of the second and third stage take longer than a pass
+    // lasts, so the high-pass takes their output two passes after they start, not one: with
+    // one, the processor's window (about a pass and a half of instructions where the core is
+    // shared by two threads) fills while the pass waits on them.
+    static constexpr int couplingLag = 3, swingLag = 4, outputLag = 6;
 
     // How the phases of a pass enter the cascade.
     enum class Entry
@@ -304,16 +307,23 @@ private:
         pass<Entry::Full, false, false, false>(2, groups);
         pass<Entry::Full, true, false, false>(3, groups);
         pass<Entry::Full, true, true, false>(4, groups);
+        pass<Entry::Full, true, true, false>(5, groups);
         cascade.takeCoupling(s.k, z);
         nextFirstSwung = firstSwing(earlierPositions);
+        // A local copy: the member could alias the shaped samples as far as the compiler knows,
+        // which would keep the high-pass's state in memory, a store and a load on its chain.
+        StageState steadyState = z;
+#pragma GCC unroll 2
         for (int g = outputLag; g < groups; ++g)
-            steadyPass(g);
+            steadyPass(g, steadyState);
+        z = steadyState;
         cascade.giveCoupling(z);
         pass<Entry::Draining, true, true, true>(groups, groups);
         pass<Entry::None, true, true, true>(groups + 1, groups);
         pass<Entry::None, true, true, true>(groups + 2, groups);
         pass<Entry::None, false, true, true>(groups + 3, groups);
         pass<Entry::None, false, false, true>(groups + 4, groups);
+        pass<Entry::None, false, false, true>(groups + 5, groups);
     }
 
     // Pass g: the equaliser on group g, the other steps (where they run) on the groups behind
@@ -322,8 +332,10 @@ private:
     KERNEL_INLINE void pass(int g, int groups)
     {
         constexpr bool checked = E == Entry::Any;
-        const V positionsBehind = earlierPositions, coupledBehind = coupled, swungBehind = swung;
+        const V positionsBehind = earlierPositions, coupledBehind = coupled,
+                swungBehind = earlierSwung;
         earlierPositions = positions;
+        earlierSwung = swung;
         if (E != Entry::None && (!checked || g <= groups))
             equalise<E>(g);
         if (Couple && (!checked || (g >= couplingLag && g - couplingLag < groups)))
@@ -335,15 +347,17 @@ private:
     }
 
     // A pass with every step on a whole group. The lookups come first (they wait on nothing of
-    // this pass); then, phase by phase, a step of the cascade, which runs the coupling filter
-    // in its free lane, and a step of the output high-pass, so that the processor finds their
-    // chains side by side.
-    KERNEL_INLINE void steadyPass(int g)
+    // this pass); the first stage's is for the next pass's coupling filter, so that the cascade
+    // never waits on a lookup started in its own pass. Then, phase by phase, a step of the
+    // cascade, which runs the coupling filter in its free lane, and a step of the output
+    // high-pass, so that the processor finds their chains side by side.
+    KERNEL_INLINE void steadyPass(int g, StageState& stageState)
     {
         const V firstSwung = nextFirstSwung;
         nextFirstSwung = firstSwing(positions);
         earlierPositions = positions;
-        const V swungBehind = swung;
+        const V swungBehind = earlierSwung;
+        earlierSwung = swung;
         swung = swing(coupled);
         Pair in[4], y[4];
         PipelinedCascade::V out[4];
@@ -352,7 +366,7 @@ private:
         {
             in[p] = splat(input(g, p));
             out[p] = cascade.stepWithCoupling(in[p], Lookup::broadcastLane(firstSwung, p));
-            y[p] = highPass(s.k, z, Lookup::lane(swungBehind, p));
+            y[p] = highPass(s.k, stageState, Lookup::lane(swungBehind, p));
         }
         leave(g, in, out);
         coupled =
@@ -499,8 +513,9 @@ private:
     const V positionScale, gain, dryGain, scale;
     PipelinedCascade::V held[2]{};     // the cascade's last two steps, for the next pass
     V positions{}, coupled{}, swung{}; // what each step hands the next
+    V earlierSwung{};                  // the swings of the pass before
     V earlierPositions{};              // the positions of the pass before
-    V nextFirstSwung{};
+    V nextFirstSwung{};                // the first stage's swings for the next steady pass
     V inputsBehind{};                  // the mixed path's inputs, for their positions
 };
 
