@@ -318,7 +318,7 @@ private:
             steadyPass(g, steadyState);
         z = steadyState;
         cascade.giveCoupling(z);
-        pass<Entry::Draining, true, true, true>(groups, groups);
+        pass<Entry::Draining, true, true, true, true>(groups, groups);
         pass<Entry::None, true, true, true>(groups + 1, groups);
         pass<Entry::None, true, true, true>(groups + 2, groups);
         pass<Entry::None, false, true, true>(groups + 3, groups);
@@ -328,7 +328,9 @@ private:
 
     // Pass g: the equaliser on group g, the other steps (where they run) on the groups behind
     // it. With Entry::Any each step checks whether its group exists and is whole.
-    template <Entry E, bool Couple, bool Swing, bool Output>
+    // (FirstSwungAhead: the last steady pass has run the first stage on the group this pass
+    // couples.)
+    template <Entry E, bool Couple, bool Swing, bool Output, bool FirstSwungAhead = false>
     KERNEL_INLINE void pass(int g, int groups)
     {
         constexpr bool checked = E == Entry::Any;
@@ -339,7 +341,8 @@ private:
         if (E != Entry::None && (!checked || g <= groups))
             equalise<E>(g);
         if (Couple && (!checked || (g >= couplingLag && g - couplingLag < groups)))
-            coupled = couple<!checked>(g - couplingLag, positionsBehind);
+            coupled = couple<!checked>(
+                g - couplingLag, FirstSwungAhead ? nextFirstSwung : firstSwing(positionsBehind));
         if (Swing && (!checked || (g >= swingLag && g - swingLag < groups)))
             swung = swing(coupledBehind);
         if (Output && (!checked || (g >= outputLag && g - outputLag < groups)))
@@ -355,7 +358,6 @@ private:
     {
         const V firstSwung = nextFirstSwung;
         nextFirstSwung = firstSwing(positions);
-        earlierPositions = positions;
         const V swungBehind = earlierSwung;
         earlierSwung = swung;
         swung = swing(coupled);
@@ -422,9 +424,11 @@ private:
     // Group g - 1's positions, from the outputs of pass g's steps and the two held before.
     KERNEL_INLINE void leave(int g, const Pair (&in)[4], const PipelinedCascade::V (&out)[4])
     {
-        const V cascaded = PipelinedCascade::Ops::laneOfEach<lag>(held[0], held[1], out[0], out[1]);
-        held[0] = out[2];
-        held[1] = out[3];
+        // The lower lanes of each pair of lanes of two steps' outputs, a vector the held steps
+        // take instead of two: lanes 2 and 3 of it are what the positions need.
+        static_assert(lag == 2, "the cascade's output is in the lower lane of the upper pair");
+        const V cascaded = Lookup::upperHalves(heldSteps, Lookup::interleaveLow(out[0], out[1]));
+        heldSteps = Lookup::interleaveLow(out[2], out[3]);
         if constexpr (Mode == EqualiserMode::Mixed)
         {
             Pair eqIn[4];
@@ -446,10 +450,10 @@ private:
             positions = Lookup::mulAdd(cascaded, positionScale, c.centre);
     }
 
-    // The first stage and the coupling filter on group g (Whole: its four phases exist).
-    template <bool Whole> KERNEL_INLINE V couple(int g, V positionsOfGroup)
+    // The coupling filter on group g, from the first stage's swings (Whole: its four phases
+    // exist).
+    template <bool Whole> KERNEL_INLINE V couple(int g, V swing)
     {
-        const V swing = firstSwing(positionsOfGroup);
         Pair out[4];
 #pragma GCC unroll 4
         for (int p = 0; p < 4; ++p)
@@ -511,7 +515,7 @@ private:
     PipelinedCascade cascade;
     const LookupConstants<V> c;
     const V positionScale, gain, dryGain, scale;
-    PipelinedCascade::V held[2]{};     // the cascade's last two steps, for the next pass
+    V heldSteps{}; // lane 2 of the cascade's last two steps, in lanes 2 and 3, for the next pass
     V positions{}, coupled{}, swung{}; // what each step hands the next
     V earlierSwung{};                  // the swings of the pass before
     V earlierPositions{};              // the positions of the pass before

@@ -205,6 +205,14 @@ template <> struct TimeLaneOps<4>
             return {_mm256_permute4x64_pd(v.v, 0xff)};
         }
     }
+    static KERNEL_INLINE V interleaveLow(V a, V b)
+    {
+        return {_mm256_unpacklo_pd(a.v, b.v)};
+    }
+    static KERNEL_INLINE V upperHalves(V a, V b)
+    {
+        return {_mm256_permute2f128_pd(a.v, b.v, 0x31)};
+    }
     template <int K> static KERNEL_INLINE V laneOfEach(V a, V b, V c, V d)
     {
         constexpr int halves = K < 2 ? 0x20 : 0x31; // the lower or the upper halves of both

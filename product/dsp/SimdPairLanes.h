@@ -154,6 +154,18 @@ template <int Width> struct TimeLaneOps
         const auto every = HalfOps::splatAll(lane(v, k)[0]);
         return {every, every};
     }
+    // {a[0], b[0], a[2], b[2]}: the lower lane of each pair of lanes, `a`'s then `b`'s.
+    static KERNEL_INLINE V interleaveLow(V a, V b)
+    {
+        static_assert(Width == 4, "two pairs of lanes");
+        return {HalfOps::interleaveLow(a.lo, b.lo), HalfOps::interleaveLow(a.hi, b.hi)};
+    }
+    // {a[2], a[3], b[2], b[3]}: the upper halves of both.
+    static KERNEL_INLINE V upperHalves(V a, V b)
+    {
+        static_assert(Width == 4, "two pairs of lanes");
+        return {a.hi, b.hi};
+    }
     // {a[K], b[K], c[K], d[K]}: lane K of four vectors side by side.
     template <int K> static KERNEL_INLINE V laneOfEach(V a, V b, V c, V d)
     {
@@ -184,6 +196,7 @@ template <> struct TimeLaneOps<2>
         return QBK::WetPath::interpolate(curve, position);
     }
     static KERNEL_INLINE V gather(const Pair* lanes) { return V{lanes[0][0], lanes[1][0]}; }
+    static KERNEL_INLINE V interleaveLow(V a, V b) { return V{a[0], b[0]}; }
     static KERNEL_INLINE Pair lane(V v, int k) { return k == 0 ? v : V{v[1], v[1]}; }
 };
 
