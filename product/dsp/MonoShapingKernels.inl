@@ -313,9 +313,17 @@ private:
         // A local copy: the member could alias the shaped samples as far as the compiler knows,
         // which would keep the high-pass's state in memory, a store and a load on its chain.
         StageState steadyState = z;
+        // Two passes a turn where the back-end has 32 vector registers (measured 2 to 3 %
+        // faster); with 16, the longer turn spills more values and runs 5 % slower.
+        if constexpr (LaneOps<8>::native)
+        {
 #pragma GCC unroll 2
-        for (int g = outputLag; g < groups; ++g)
-            steadyPass(g, steadyState);
+            for (int g = outputLag; g < groups; ++g)
+                steadyPass(g, steadyState);
+        }
+        else
+            for (int g = outputLag; g < groups; ++g)
+                steadyPass(g, steadyState);
         z = steadyState;
         cascade.giveCoupling(z);
         pass<Entry::Draining, true, true, true, true>(groups, groups);
