@@ -283,9 +283,9 @@ private:
     // the cascade's free lane, so its input, which depends on the cascade's outputs, comes from
     // two passes back: one pass back, each pass's cascade would wait on the lookups of the one
     // before. The two chained lookups of the second and third stage take longer than a pass
-    // lasts, so the high-pass takes their output two passes after they start, not one: with
-    // one, the processor's window (about a pass and a half of instructions where the core is
-    // shared by two threads) fills while the pass waits on them.
+    // lasts, so the high-pass takes their output two passes after they start, not one: the
+    // processor retires in order, and with one the next pass could not retire until they had
+    // finished.
     static constexpr int couplingLag = 3, swingLag = 4, outputLag = 6;
 
     // How the phases of a pass enter the cascade.
