@@ -310,21 +310,17 @@ private:
         pass<Entry::Full, true, true, false>(5, groups);
         cascade.takeCoupling(s.k, z);
         nextFirstSwung = firstSwing(earlierPositions);
-        // A local copy: the member could alias the shaped samples as far as the compiler knows,
-        // which would keep the high-pass's state in memory, a store and a load on its chain.
-        StageState steadyState = z;
         // Two passes a turn where the back-end has 32 vector registers (measured 2 to 3 %
         // faster); with 16, the longer turn spills more values and runs 5 % slower.
         if constexpr (LaneOps<8>::native)
         {
 #pragma GCC unroll 2
             for (int g = outputLag; g < groups; ++g)
-                steadyPass(g, steadyState);
+                steadyPass(g);
         }
         else
             for (int g = outputLag; g < groups; ++g)
-                steadyPass(g, steadyState);
-        z = steadyState;
+                steadyPass(g);
         cascade.giveCoupling(z);
         pass<Entry::Draining, true, true, true, true>(groups, groups);
         pass<Entry::None, true, true, true>(groups + 1, groups);
@@ -362,7 +358,7 @@ private:
     // never waits on a lookup started in its own pass. Then, phase by phase, a step of the
     // cascade, which runs the coupling filter in its free lane, and a step of the output
     // high-pass, so that the processor finds their chains side by side.
-    KERNEL_INLINE void steadyPass(int g, StageState& stageState)
+    KERNEL_INLINE void steadyPass(int g)
     {
         const V firstSwung = nextFirstSwung;
         nextFirstSwung = firstSwing(positions);
@@ -376,7 +372,7 @@ private:
         {
             in[p] = splat(input(g, p));
             out[p] = cascade.stepWithCoupling(in[p], Lookup::broadcastLane(firstSwung, p));
-            y[p] = highPass(s.k, stageState, Lookup::lane(swungBehind, p));
+            y[p] = highPass(s.k, z, Lookup::lane(swungBehind, p));
         }
         leave(g, in, out);
         coupled =
