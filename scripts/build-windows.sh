@@ -77,8 +77,11 @@ cross_build_library() {
   shift 4
   local work="$build/library-builds/$name"
   mkdir -p "$libraries/lib" "$libraries/include"
+  # Nothing is installed, but libjpeg-turbo's package files want the prefix as a full path,
+  # which its own Windows default (c:/...) is not on this side.
   cmake -S "$source" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MingwW64.cmake" "$@" > "$work.log" 2>&1 &&
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MingwW64.cmake" -DCMAKE_INSTALL_PREFIX="$work/unused" \
+    "$@" > "$work.log" 2>&1 &&
     cmake --build "$work" -j "$jobs" --target "$target" >> "$work.log" 2>&1 &&
     cp "$work/$library" "$libraries/lib/" || {
     tail -n 40 "$work.log" >&2
