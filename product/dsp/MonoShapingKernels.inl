@@ -287,6 +287,9 @@ private:
     // processor retires in order, and with one the next pass could not retire until they had
     // finished.
     static constexpr int couplingLag = 3, swingLag = 4, outputLag = 6;
+    // Two steady passes a loop turn where the back-end has 32 vector registers (measured 2 to
+    // 3 % faster); with 16, the longer turn spills more values and runs 5 % slower.
+    static constexpr int steadyPassesPerTurn = LaneOps<8>::native ? 2 : 1;
 
     // How the phases of a pass enter the cascade.
     enum class Entry
@@ -310,17 +313,9 @@ private:
         pass<Entry::Full, true, true, false>(5, groups);
         cascade.takeCoupling(s.k, z);
         nextFirstSwung = firstSwing(earlierPositions);
-        // Two passes a turn where the back-end has 32 vector registers (measured 2 to 3 %
-        // faster); with 16, the longer turn spills more values and runs 5 % slower.
-        if constexpr (LaneOps<8>::native)
-        {
-#pragma GCC unroll 2
-            for (int g = outputLag; g < groups; ++g)
-                steadyPass(g);
-        }
-        else
-            for (int g = outputLag; g < groups; ++g)
-                steadyPass(g);
+#pragma GCC unroll steadyPassesPerTurn
+        for (int g = outputLag; g < groups; ++g)
+            steadyPass(g);
         cascade.giveCoupling(z);
         pass<Entry::Draining, true, true, true, true>(groups, groups);
         pass<Entry::None, true, true, true>(groups + 1, groups);
