@@ -3,9 +3,12 @@
 #   the scanner Qtractor runs on each plug-in file lists both plug-ins, stereo and mono;
 #   Qtractor itself (under Xvfb, on a dummy JACK server, HOME a temporary one with the module in
 #   ~/.clap and CLAP_PATH unset) finds them there, opens a session with Tarvel on an audio track,
-#   plays it, opens the editor embedded in its own window, sends values set in its generic
-#   parameter dialog that the knobs then show, saves them (the plug-in's state and values), and
-#   reopens the saved session with the same values on the knobs.
+#   plays it (a click fed to the track comes out of the master bus), opens the editor embedded in
+#   its own window, sends values set in its generic parameter dialog that the knobs then show,
+#   saves them (the plug-in's state and values), and reopens the saved session with the same
+#   values on the knobs.
+# Qtractor's session file is tests/hosts/qtractor/tarvel.qtr.in. Where the kernel has no ALSA
+# sequencer, Qtractor runs with tests/hosts/qtractor/sequencer-stand-in.c preloaded (see below).
 # The screenshots it compares stay in OUT_DIR (default build/clap-hosts/) for a person to look at:
 #   1-defaults.png    the editor as the session opened
 #   2-host-set.png    after LowBoost and HiFreq were set in Qtractor's parameter dialog
@@ -30,12 +33,20 @@ rm -f "$out"/*.png "$out"/*.log "$out"/*.qtr
 
 work="$(mktemp -d)"
 pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do
-    kill -9 "$pid" 2> /dev/null || true
-    wait "$pid" 2> /dev/null || true
+# Asked to stop first (a JACK server killed outright leaves its files in /dev/shm), then made to.
+stop_process() { # pid
+  local tries=10
+  kill "$1" 2> /dev/null || return 0
+  while kill -0 "$1" 2> /dev/null && [ "$tries" -gt 0 ]; do
+    sleep 0.3
+    tries=$((tries - 1))
   done
+  kill -9 "$1" 2> /dev/null || true
+  wait "$1" 2> /dev/null || true
+}
+cleanup() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop_process "${pids[i]}"; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -56,6 +67,7 @@ wait_for() { # seconds, command...
 }
 give_up() {
   echo "FAIL $1"
+  [ -n "${DISPLAY:-}" ] && import -window root "$out/stopped.png" 2> /dev/null
   echo "test-clap-hosts: stopped early; logs in $out"
   exit 1
 }
@@ -79,12 +91,13 @@ installed="$HOME/.clap/Tarvel.clap"
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" > "$out/xvfb.log" 2>&1 &
 pids+=($!)
 wait_for 20 test -s "$work/display" || give_up "Xvfb starts"
-export DISPLAY=":$(head -1 "$work/display")"
+display=":$(head -1 "$work/display")"
+export DISPLAY="$display"
 
 export JACK_NO_AUDIO_RESERVATION=1 JACK_DEFAULT_SERVER="tarvel-clap-hosts-$$"
 jackd --no-realtime -d dummy -r 48000 -p 512 > "$out/jackd.log" 2>&1 &
 pids+=($!)
-wait_for 20 jack_wait -c || give_up "the dummy JACK server starts"
+jack_wait -w -t 30 > /dev/null 2>&1 || give_up "the dummy JACK server starts"
 
 # Qtractor will not start its engine without an ALSA sequencer. A machine without sound in its
 # kernel (a container, a minimal VM) has none and no module to load: there Qtractor gets a
@@ -109,10 +122,11 @@ start_qtractor() { # session file, log name
   pids+=("$qtractor_pid")
   local title
   title="$(basename "$1")"
-  wait_for 60 xdotool search --name "$title" || give_up "Qtractor opens $1"
+  wait_for 90 xdotool search --name "$title" || give_up "Qtractor opens $1"
   main_window="$(xdotool search --name "$title" | head -1)"
   sleep 2
 }
+# Qtractor asks about unsaved changes when told to quit; nothing is left unsaved by then.
 stop_qtractor() {
   kill -9 "$qtractor_pid" 2> /dev/null || true
   wait "$qtractor_pid" 2> /dev/null || true
@@ -127,9 +141,9 @@ plugin_entry=(170 179) # Tarvel in the track's plug-in list, in the track header
 mute_button=(75 207)
 
 transport() { printf '%s\n' "$1" | timeout 10 jack_transport > /dev/null 2>&1; }
-transport_frame() { # prints the JACK transport's frame and state
+transport_frame() { # prints the JACK transport's frame, state and bar (when a master gives it)
   timeout -s KILL 2 jack_showtime 2> /dev/null | head -1 |
-    sed -n 's/^frame = \([0-9]*\) .*state: \([A-Za-z]*\).*/\1 \2/p' || true
+    sed -n 's/^frame = \([0-9]*\) .*state: \([A-Za-z]*\)[^B]*\(BBT: *\([0-9]*\)\)\{0,1\}.*/\1 \2 \4/p' || true
 }
 
 editor_window=""
@@ -171,15 +185,15 @@ saved_state() { # session
     tr -c '[:print:]' ' '
 }
 
-# Pixels that differ between the same knob in two screenshots of the editor (logical coordinates
-# of the face: the editor opens at its default size).
-knob_difference() { # first, second, centre x, centre y
-  compare -metric AE -fuzz 8% -crop "100x100+$(($3 - 50))+$(($4 - 50))" \
+# Pixels that differ between the same knob in two screenshots of the editor, each knob by its
+# centre on the face (the editor opens at its default size, so these are window pixels).
+declare -A knob_centres=([LowBoost]="414 116" [HiFreq]="855 120" [MidCut]="710 116")
+knob_difference() { # first, second, knob
+  local x y
+  read -r x y <<< "${knob_centres[$3]}"
+  compare -metric AE -fuzz 8% -crop "100x100+$((x - 50))+$((y - 50))" \
     "$out/$1" "$out/$2" null: 2>&1 | awk '{ print int($1) }' || true
 }
-low_boost=(414 116)
-hi_freq=(855 120)
-mid_cut=(710 116)
 
 # A session as Qtractor writes one: Tarvel on an audio track that monitors its input (so the
 # plug-in processes whether the transport rolls or not), nothing set.
@@ -198,8 +212,21 @@ first="$(transport_frame)"
 sleep 2
 second="$(transport_frame)"
 echo "     transport: $first, then $second"
-[ "${first#* }" = Rolling ] && [ "${second%% *}" -gt "${first%% *}" ] && qtractor_alive
-check "the session plays (JACK transport rolling under Qtractor)" $?
+# The bar and beat come from Qtractor, the session's timebase master: it follows the roll.
+[ "$(echo "$first" | cut -d' ' -f2)" = Rolling ] && [ -n "$(echo "$second" | cut -d' ' -f3)" ] &&
+  [ "${second%% *}" -gt "${first%% *}" ] && qtractor_alive
+check "the session plays (JACK transport rolling, Qtractor giving its bars and beats)" $?
+
+# A click into the master bus's input reaches its output only through the monitored track, so
+# through Tarvel (the bus itself does not monitor).
+jack_metro -n "click-$$" -b 240 -f 1000 -A 0.5 > "$out/metro.log" 2>&1 &
+pids+=($!)
+wait_for 10 jack_connect "click-$$:240_bpm" Qtractor:Master/in_1
+timeout 20 jack_rec -f "$work/master-out.wav" -d 2 Qtractor:Master/out_1 > "$out/rec.log" 2>&1
+peak="$(tail -c +45 "$work/master-out.wav" 2> /dev/null | od -An -v -t d2 -w2 |
+  awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }')"
+[ "$peak" -gt 1000 ]
+check "audio plays through Tarvel on the track (peak $peak of 32767 at the master output)" $?
 
 open_editor 1-defaults.png
 check "the editor opens" $?
@@ -244,14 +271,12 @@ xdotool key End
 sleep 3
 import -window "$form" "$out/dialog-after.png"
 import -window "$editor_window" "$out/2-host-set.png"
-for knob in low_boost hi_freq; do
-  declare -n place="$knob"
-  moved="$(knob_difference 1-defaults.png 2-host-set.png "${place[@]}")"
-  echo "     $knob knob: $moved pixels changed"
+for knob in LowBoost HiFreq; do
+  moved="$(knob_difference 1-defaults.png 2-host-set.png "$knob")"
   [ "$moved" -gt 100 ]
-  check "the $knob knob shows the value set in Qtractor's dialog" $?
+  check "the $knob knob shows the value set in Qtractor's dialog ($moved pixels changed)" $?
 done
-still="$(knob_difference 1-defaults.png 2-host-set.png "${mid_cut[@]}")"
+still="$(knob_difference 1-defaults.png 2-host-set.png MidCut)"
 [ "$still" -lt 50 ]
 check "a knob not set stays as it was ($still pixels changed)" $?
 
@@ -277,9 +302,8 @@ transport play
 sleep 2
 open_editor 3-reopened.png
 check "the reopened session's editor opens" $?
-for knob in low_boost hi_freq mid_cut; do
-  declare -n place="$knob"
-  moved="$(knob_difference 2-host-set.png 3-reopened.png "${place[@]}")"
+for knob in LowBoost HiFreq MidCut; do
+  moved="$(knob_difference 2-host-set.png 3-reopened.png "$knob")"
   [ "$moved" -lt 50 ]
   check "the reopened session's $knob knob is where it was saved ($moved pixels differ)" $?
 done
@@ -297,6 +321,10 @@ check "Qtractor still runs" $?
 transport stop
 stop_qtractor
 
+if [ "$failures" -gt 0 ]; then
+  echo "--- the end of Qtractor's output"
+  tail -n 20 "$out"/qtractor-*.log
+fi
 echo "test-clap-hosts: screenshots and logs in $out"
 echo "test-clap-hosts: $failures failure(s)"
 [ "$failures" -eq 0 ]
