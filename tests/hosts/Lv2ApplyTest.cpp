@@ -2,12 +2,12 @@
 // symbol; the result must be the renderer's on the same settings, the renderer's output being
 // aligned to its input and lv2apply's carrying the reported latency.
 #include "Lv2Ports.h"
+#include "RendererFiles.h"
 #include "TestSignal.h"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <string>
 #include <vector>
 
@@ -67,41 +67,6 @@ void PrintTo(const Lv2ApplyCase& c, std::ostream* stream)
     *stream << c.name;
 }
 
-bool writeFloatWav(const juce::File& file, const juce::AudioBuffer<float>& audio)
-{
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
-        file.createOutputStream().release(), rate, (unsigned)audio.getNumChannels(), 32, {}, 0));
-    return writer != nullptr && writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
-}
-
-juce::AudioBuffer<float> readWav(const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(
-        wav.createReaderFor(file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return {};
-    juce::AudioBuffer<float> audio((int)reader->numChannels, (int)reader->lengthInSamples);
-    reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
-    return audio;
-}
-
-// Runs a program to its end; its output when it failed, empty when it succeeded.
-std::string run(const juce::StringArray& arguments)
-{
-    juce::ChildProcess process;
-    if (!process.start(arguments))
-        return "could not start " + arguments[0].toStdString();
-    const auto output = process.readAllProcessOutput();
-    if (!process.waitForProcessToFinish(120000))
-        return "timed out: " + arguments.joinIntoString(" ").toStdString();
-    if (process.getExitCode() != 0)
-        return arguments.joinIntoString(" ").toStdString() + " failed:\n" + output.toStdString();
-    return {};
-}
-
 juce::String numberText(float value)
 {
     return juce::String(value, 6);
@@ -120,7 +85,7 @@ TEST_P(Lv2ApplyTest, RendersWhatTheRendererRendersOnTheSameSettings)
     juce::AudioBuffer<float> in(c.numChannels, numSamples);
     for (int channel = 0; channel < c.numChannels; ++channel)
         in.copyFrom(channel, 0, signal, channel, 0, numSamples);
-    ASSERT_TRUE(writeFloatWav(input.getFile(), in));
+    ASSERT_TRUE(writeFloatWav(input.getFile(), in, rate));
 
     juce::StringArray renderer{TARVEL_RENDER, "-q", "--bits", "32"};
     juce::StringArray lv2apply{TARVEL_LV2APPLY, "-i", input.getFile().getFullPathName(), "-o",
@@ -135,8 +100,8 @@ TEST_P(Lv2ApplyTest, RendersWhatTheRendererRendersOnTheSameSettings)
 
     const auto lv2Path = juce::File(TARVEL_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName();
     ::setenv("LV2_PATH", (lv2Path + ":/usr/lib/lv2").toRawUTF8(), 1);
-    ASSERT_EQ(run(renderer), "");
-    ASSERT_EQ(run(lv2apply), "");
+    ASSERT_EQ(runToEnd(renderer), "");
+    ASSERT_EQ(runToEnd(lv2apply), "");
 
     const auto expected = readWav(rendered.getFile());
     const auto actual = readWav(applied.getFile());
