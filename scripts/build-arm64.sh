@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds Tarvel for arm64 (aarch64) into build-arm64/ (TARVEL_ARM64_BUILD_DIR) with Debian's
 # cross compiler and the arm64 libraries that multiarch installs beside the amd64 ones.
-#   scripts/build-arm64.sh                 # the product: VST3, LV2, Standalone, tarvel-render
+#   scripts/build-arm64.sh                 # the product: VST3, LV2, CLAP, Standalone, tarvel-render
 #   scripts/build-arm64.sh TARGET...       # only these targets (tests, benchmarks, ...)
 #   scripts/build-arm64.sh --engine TARGET...  # the engine alone: no JUCE, fewer packages
 # Installs what it lacks first (scripts/lib/packages.sh: never a plan that removes a package).
@@ -18,7 +18,7 @@ if [ "${1:-}" = "--engine" ]; then
   engine_only=1
   shift
 fi
-product_targets=(Tarvel_VST3 Tarvel_LV2 Tarvel_Standalone tarvel-render)
+product_targets=(Tarvel_VST3 Tarvel_LV2 Tarvel_CLAP Tarvel_Standalone tarvel-render)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   if [ "$engine_only" -eq 1 ]; then
@@ -89,6 +89,7 @@ binary_of() {
   case "$1" in
     Tarvel_VST3) echo "$artefacts/VST3/Tarvel.vst3/Contents/aarch64-linux/Tarvel.so" ;;
     Tarvel_LV2) echo "$artefacts/LV2/Tarvel.lv2/tarvel.so" ;;
+    Tarvel_CLAP) echo "$artefacts/CLAP/Tarvel.clap" ;;
     Tarvel_Standalone) echo "$artefacts/Standalone/Tarvel" ;;
     tarvel-render) echo "$build/tools/render/tarvel-render" ;;
   esac

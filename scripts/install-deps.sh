@@ -17,6 +17,8 @@ packages=(
   xvfb xauth imagemagick xdotool
   # the LV2 bundle's checks and lv2lint's build
   lilv-utils lv2-dev sordi
+  # the CLAP's C headers
+  dpf-source
   meson liblilv-dev libelf-dev
   # sanitizers, fuzzing, instruction counts and the style check
   clang libclang-rt-14-dev valgrind clang-format clang-tidy

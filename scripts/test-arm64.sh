@@ -13,7 +13,8 @@
 # the plug-in's processor tests (parameters, state, programs, settled start, no allocation or
 # lock while playing), the settings file and menu, the renderer's tests. The whole product: the
 # VST3 and LV2 bundles loaded by JUCE's hosts inside an aarch64 test program, which renders
-# through them and compares with the engine, the arm64 package, unpacked and checked, and lilv's
+# through them and compares with the engine, the CLAP module in our own CLAP host (against the
+# renderer), the arm64 package, unpacked and checked, and lilv's
 # arm64 lv2apply rendering through the LV2, against this machine's renderer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -48,8 +49,9 @@ done
 engine_tests=(tarvel-dsp-tests)
 renderer_targets=(tarvel-render)
 processor_targets=(tarvel-plugin-tests tarvel-allocation-tests tarvel-settings-tests
-  tarvel-render-tests)
-product_targets=(Tarvel_VST3 Tarvel_LV2 Tarvel_Standalone tarvel-host-tests)
+  tarvel-render-tests tarvel-clap-audio-tests)
+product_targets=(Tarvel_VST3 Tarvel_LV2 Tarvel_CLAP Tarvel_Standalone tarvel-host-tests
+  tarvel-clap-host-tests)
 
 case "$scope" in
   engine) "$root/scripts/build-arm64.sh" --engine qbk_dsp tarvel_dsp "${engine_tests[@]}" ;;

@@ -3,6 +3,7 @@
 #include "AtomicFileWrite.h"
 #include "BaseEditor.h"
 #include "BaseProcessor.h"
+#include "HostScale.h"
 #include "MenuChoices.h"
 #include "PluginInfo.h"
 #include "PresetExport.h"
@@ -69,7 +70,7 @@ void Menu::setUiSize(MenuChoice choice)
 {
     uiSize = choice;
     // The factor belongs to the whole plug-in module: every open editor follows it.
-    juce::Desktop::getInstance().setGlobalScaleFactor(MenuChoices::scaleFactor(choice));
+    HostScale::setUserFactor(MenuChoices::scaleFactor(choice));
     settings->setProperty("gui_size", MenuChoices::settingsText(choice));
 }
 

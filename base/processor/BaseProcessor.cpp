@@ -23,13 +23,15 @@ BaseProcessor::BaseProcessor(const ProductIdentity& identity, std::unique_ptr<Ba
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      productIdentity(identity), dsp(std::move(engine)), valueTreeState(*this, nullptr)
+      productIdentity(identity), dsp(std::move(engine)),
+      driver(dsp != nullptr ? std::make_unique<DSP::EngineDriver>(*dsp) : nullptr),
+      valueTreeState(*this, nullptr)
 {
-    jassert(dsp != nullptr);
 }
 
 BaseProcessor::~BaseProcessor()
 {
+    driver.reset();
     dsp.reset();
 }
 
@@ -37,8 +39,6 @@ const juce::String BaseProcessor::getName() const
 {
     return productIdentity.name;
 }
-
-void BaseProcessor::parameterChanged(int, float) {}
 
 // ---------------------------------------------------------------------------------------------
 // Parameters
@@ -51,7 +51,8 @@ void BaseProcessor::registerParameter(int index,
     const juce::String id = parameter->getParameterID();
     parameterObjects[index] = parameter.get();
     valueTreeState.createAndAddParameter(std::move(parameter));
-    lastValues[index] = defaultRawValue;
+    if (driver != nullptr)
+        driver->addParameter(index, defaultRawValue);
     paramIDs[index] = id;
     ++numParameters;
 }
@@ -130,22 +131,10 @@ DSP::AudioSettings BaseProcessor::preparedSettings() const
     return {sampleRate.load(), blockSize.load(), numInputChannels.load(), numOutputChannels.load()};
 }
 
-void BaseProcessor::updateParameters()
+float BaseProcessor::rawValueAt(int index) const
 {
-    const bool forced = forceParameterUpdate.load();
-    for (int i = 0; i < numParameters; ++i)
-    {
-        const auto* parameter = parameterObjects[i];
-        const float value = parameter->convertFrom0to1(parameter->getValue());
-        // A difference that is not a number never counts as a change.
-        if (forced || std::fabs(lastValues[i] - value) >= changeThreshold)
-        {
-            lastValues[i] = value;
-            dsp->setParameter(i, value);
-            parameterChanged(i, value);
-        }
-    }
-    forceParameterUpdate = false;
+    const auto* parameter = parameterObjects[index];
+    return parameter->convertFrom0to1(parameter->getValue());
 }
 
 void BaseProcessor::setParameterValue(int index, float normalisedValue)
@@ -168,10 +157,6 @@ void BaseProcessor::prepareToPlay(double newSampleRate, int samplesPerBlock)
     const int inputs = getTotalNumInputChannels();
     const int outputs = getTotalNumOutputChannels();
     const bool firstPreparation = sampleRate.load() == 0.0;
-    const DSP::AudioSettings previous{sampleRate.load(), blockSize.load(), numInputChannels.load(),
-                                      numOutputChannels.load()};
-    const DSP::AudioSettings requested{newSampleRate, samplesPerBlock, inputs, outputs};
-
     if (firstPreparation)
         ignoreProgramChange = true;
 
@@ -180,37 +165,39 @@ void BaseProcessor::prepareToPlay(double newSampleRate, int samplesPerBlock)
     numInputChannels = inputs;
     numOutputChannels = outputs;
 
-    dsp->prepare(requested);
-    // At the first preparation the engine's defaults are the values last sent.
-    if (!firstPreparation && !DSP::sameAudioSettings(previous, requested))
-        forceParameterUpdate = true;
-    if (dsp->latency() != getLatencySamples())
-        setLatencySamples(dsp->latency());
+    if (driver == nullptr)
+        return;
+    driver->prepare({newSampleRate, samplesPerBlock, inputs, outputs});
+    if (driver->latency() != getLatencySamples())
+        setLatencySamples(driver->latency());
 }
 
 void BaseProcessor::reset()
 {
-    dsp->reset();
+    if (driver != nullptr)
+        driver->reset();
 }
 
 template <typename Sample> void BaseProcessor::processWithEngine(juce::AudioBuffer<Sample>& buffer)
 {
     juce::ScopedNoDenormals noDenormals;
     ignoreProgramChange = false;
-    updateParameters();
-
+    if (driver == nullptr)
+        return;
     Sample* const* channels = buffer.getArrayOfWritePointers();
-    dsp->process(buffer.getNumSamples(), channels, channels);
+    driver->run(buffer.getNumSamples(), channels, channels, false,
+                [this](int index) { return rawValueAt(index); });
 }
 
 template <typename Sample>
 void BaseProcessor::processBypassedWithEngine(juce::AudioBuffer<Sample>& buffer)
 {
     juce::ScopedNoDenormals noDenormals;
-    if (getLatencySamples() != 0)
+    if (driver != nullptr && getLatencySamples() != 0)
     {
         Sample* const* channels = buffer.getArrayOfWritePointers();
-        dsp->processBypassed(buffer.getNumSamples(), channels, channels);
+        driver->run(buffer.getNumSamples(), channels, channels, true,
+                    [this](int index) { return rawValueAt(index); });
         return;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseDsp.h"
+#include "EngineDriver.h"
 #include "Preset.h"
 #include "ProductIdentity.h"
 
@@ -19,8 +20,6 @@ class BaseProcessor : public juce::AudioProcessor
 public:
     static constexpr int maxParameters = 64;
     static constexpr int maxPresets = 32;
-    // Smallest change of a raw value that is forwarded to the engine.
-    static constexpr float changeThreshold = 0.0001f;
 
     ~BaseProcessor() override;
 
@@ -77,16 +76,14 @@ public:
     DSP::AudioSettings preparedSettings() const;
     // Whether the next program change is held back (a host's, before the first block).
     bool holdsProgramChange() const { return ignoreProgramChange.load(); }
-    // Whether the next block sends every current value to the engine.
-    bool resendsAllParameters() const { return forceParameterUpdate.load(); }
+    // Whether this processor runs an engine; one without is a parameter model for an editor
+    // that lives apart from the audio (it prepares and processes nothing).
+    bool hasEngine() const { return dsp != nullptr; }
 
 protected:
-    // The product's constructor hands in its identity and its engine, then creates its
-    // parameters, names the state chunk and registers its presets.
+    // The product's constructor hands in its identity and its engine (none for a parameter
+    // model), then creates its parameters, names the state chunk and registers its presets.
     BaseProcessor(const ProductIdentity& identity, std::unique_ptr<BaseDsp> engine);
-
-    // Called for every value the per-block flow forwards to the engine, after the engine.
-    virtual void parameterChanged(int index, float value);
 
     // --- parameter factories -------------------------------------------------------------
     void createFloatParameterWith(int index, const juce::String& id, float defaultValue,
@@ -104,23 +101,22 @@ protected:
     void addPreset(const juce::String& name, const float* values, int numValues);
 
 private:
-    // Forwards every raw value that moved by at least changeThreshold (or all of them after a
-    // change of the audio settings) to the engine. Runs at the start of every processed block.
-    void updateParameters();
+    // The raw value the parameter at a product index holds now.
+    float rawValueAt(int index) const;
 
     const ProductIdentity productIdentity;
     // Shared between the message thread (preparation, program selection) and the audio thread.
     std::atomic<bool> ignoreProgramChange{true};
-    std::atomic<bool> forceParameterUpdate{false};
     // The parameters by index. The per-block flow reads their values directly: a host that sets
     // a value from its audio thread (setValue) is heard without the listeners' lock.
     juce::RangedAudioParameter* parameterObjects[maxParameters] = {};
-    float lastValues[maxParameters] = {};
     int numParameters = 0;
     Preset presets[maxPresets];
     int numPresets = 0;
     int currentPreset = 0;
     std::unique_ptr<BaseDsp> dsp;
+    // Preparation, the parameter flow and the bypass around the engine (null without one).
+    std::unique_ptr<DSP::EngineDriver> driver;
     juce::AudioProcessorValueTreeState valueTreeState;
     juce::String paramIDs[maxParameters];
     std::atomic<double> sampleRate{0.0};

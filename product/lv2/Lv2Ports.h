@@ -1,13 +1,10 @@
 #pragma once
 
+#include "PlainValues.h"
 #include "TarvelParameters.h"
 
-// Tarvel's LV2 ports, shared by the DSP module, its Turtle generator and the UI. Port values are
-// the parameters' plain values, the numbers `tarvel-render --set` takes:
-// - a selector or the EQ switch: the entry index 0 .. n - 1;
-// - LowBoost, MidCut, HiBoost: the display range 0 .. 10;
-// - Pow: the output level in dB, -10 .. 10; below offBelowDb the unit is off, as the knob's
-//   bottom position is.
+// Tarvel's LV2 ports, shared by the DSP module, its Turtle generator and the UI. A control port's
+// value is its parameter's plain value (PlainValues.h).
 // Plain C++ (no JUCE): the generator runs on the build machine, also in cross builds.
 namespace QBK::TarvelLv2
 {
@@ -56,98 +53,8 @@ constexpr const TarvelParameters::Parameter& parameterAtPort(int port)
     return TarvelParameters::atHostIndex(port);
 }
 
-// The output level's range in dB and where its off position begins.
-constexpr float levelMinimumDb = static_cast<float>(TarvelParameters::levelMinimumDb);
-constexpr float levelMaximumDb = static_cast<float>(TarvelParameters::levelMaximumDb);
-constexpr float offBelowDb =
-    levelMinimumDb + TarvelParameters::levelOffBelow * (levelMaximumDb - levelMinimumDb);
-
-struct PortRange
-{
-    float minimum;
-    float maximum;
-};
-
-constexpr PortRange portRange(const TarvelParameters::Parameter& p)
-{
-    switch (p.kind)
-    {
-    case TarvelParameters::Kind::Level:
-        return {levelMinimumDb, levelMaximumDb};
-    case TarvelParameters::Kind::Amount:
-        return {TarvelParameters::amountDisplayMinimum, TarvelParameters::amountDisplayMaximum};
-    case TarvelParameters::Kind::Choice:
-        break;
-    }
-    return {0.0f, TarvelParameters::rawMaximum(p)};
-}
-
-constexpr float portMinimum(const TarvelParameters::Parameter& p)
-{
-    return portRange(p).minimum;
-}
-
-constexpr float portMaximum(const TarvelParameters::Parameter& p)
-{
-    return portRange(p).maximum;
-}
-
-// The entry nearest a choice port's value (never negative here), halves rounded up. Adding 0.5
-// and truncating would round 0.49999997 up: the sum is rounded to float first.
-constexpr float nearestEntry(float value)
-{
-    const int below = static_cast<int>(value);
-    return static_cast<float>(value - static_cast<float>(below) < 0.5f ? below : below + 1);
-}
-
-constexpr float portValueFromNormalised(const TarvelParameters::Parameter& p, float normalised)
-{
-    const float clamped = normalised < 0.0f ? 0.0f : (normalised > 1.0f ? 1.0f : normalised);
-    const float value = portMinimum(p) + clamped * (portMaximum(p) - portMinimum(p));
-    if (p.kind == TarvelParameters::Kind::Choice)
-        return nearestEntry(value);
-    return value;
-}
-
-constexpr float portDefault(const TarvelParameters::Parameter& p)
-{
-    return portValueFromNormalised(p, TarvelParameters::defaultNormalised(p));
-}
-
-// Clamps to the port's range; a choice takes the nearest entry, and a value that is not a
-// number gives the parameter's default.
-constexpr float normalisedFromPortValue(const TarvelParameters::Parameter& p, float portValue)
-{
-    if (!(portValue == portValue))
-        return TarvelParameters::defaultNormalised(p);
-    const float minimum = portMinimum(p);
-    const float maximum = portMaximum(p);
-    float value = portValue < minimum ? minimum : (portValue > maximum ? maximum : portValue);
-    if (p.kind == TarvelParameters::Kind::Choice)
-        value = nearestEntry(value);
-    return (value - minimum) / (maximum - minimum);
-}
-
-constexpr float portValueFromNormalised(int hostIndex, float normalised)
-{
-    return portValueFromNormalised(TarvelParameters::atHostIndex(hostIndex), normalised);
-}
-
-constexpr float normalisedFromPortValue(int hostIndex, float portValue)
-{
-    return normalisedFromPortValue(TarvelParameters::atHostIndex(hostIndex), portValue);
-}
-
 namespace Checks
 {
-constexpr bool defaultsRoundTrip()
-{
-    for (const auto& p : TarvelParameters::table)
-        if (normalisedFromPortValue(p, portDefault(p)) != TarvelParameters::defaultNormalised(p))
-            return false;
-    return true;
-}
-static_assert(defaultsRoundTrip(), "a parameter's default must be a port value that maps back");
 static_assert(TarvelParameters::atHostIndex(numParameterPorts - 1).hostIndex ==
                   numParameterPorts - 1,
               "the parameter ports are the host indices 0 .. count - 1");

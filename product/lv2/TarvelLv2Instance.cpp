@@ -1,6 +1,6 @@
 #include "TarvelLv2Instance.h"
 
-#include "TarvelProcessor.h"
+#include "ScopedFlushToZero.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,51 +8,22 @@
 namespace QBK::TarvelLv2
 {
 
-namespace
-{
-juce::AudioChannelSet channelSet(int numChannels)
-{
-    return numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-}
-
-// The processor lists its parameters in host order; the ports rely on it.
-bool parametersMatchThePorts(juce::AudioProcessor& processor)
-{
-    const auto& list = processor.getParameters();
-    if (list.size() != numParameterPorts)
-        return false;
-    for (int port = 0; port < numParameterPorts; ++port)
-    {
-        const auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(list[port]);
-        if (withId == nullptr || withId->paramID != parameterAtPort(port).id)
-            return false;
-    }
-    return true;
-}
-} // namespace
-
 std::unique_ptr<Instance> Instance::create(double sampleRate, int numChannels)
 {
     if (!(sampleRate > 0.0) || numChannels < 1 || numChannels > 2)
         return nullptr;
-    std::unique_ptr<juce::AudioProcessor> processor = TarvelProcessor::create();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add(channelSet(numChannels));
-    layout.outputBuses.add(channelSet(numChannels));
-    if (!processor->setBusesLayout(layout) || !parametersMatchThePorts(*processor))
-        return nullptr;
-    return std::unique_ptr<Instance>(new Instance(std::move(processor), sampleRate, numChannels));
+    return std::unique_ptr<Instance>(new Instance(sampleRate, numChannels));
 }
 
-Instance::Instance(std::unique_ptr<juce::AudioProcessor> processorToUse, double rate, int channels)
-    : processor(std::move(processorToUse)), sampleRate(rate), numChannels(channels),
-      chunk(channels, chunkSize)
+Instance::Instance(double rate, int channels) : sampleRate(rate), numChannels(channels)
 {
-    for (int port = 0; port < numParameterPorts; ++port)
+    for (const auto& parameter : TarvelParameters::table)
     {
-        parameters[port] = processor->getParameters()[port];
-        lastSentPortValues[port] = portDefault(parameterAtPort(port));
+        driver.addParameter(parameter.productIndex, parameter.defaultRaw);
+        plainValues[controlPort(parameter.hostIndex)] = PlainValues::defaultValue(parameter);
     }
+    for (int channel = 0; channel < numChannels; ++channel)
+        chunk[channel].resize(chunkSize);
 }
 
 void Instance::connectPort(uint32_t port, void* data)
@@ -70,36 +41,30 @@ void Instance::connectPort(uint32_t port, void* data)
         outputs[index - firstAudioPort - numChannels] = static_cast<float*>(data);
 }
 
-// Every activation clears the signal and the first run plays the values its ports hold at once,
-// as a freshly prepared processor does.
+// Every activation clears the signal and the first run plays the values its ports hold at once.
 void Instance::activate()
 {
-    processor->setRateAndBufferSizeDetails(sampleRate, chunkSize);
-    processor->prepareToPlay(sampleRate, chunkSize);
+    driver.prepare({sampleRate, chunkSize, numChannels, numChannels});
 }
 
-// A moved port reaches the processor as a host's parameter change; the processor's own flow
-// decides at the start of the next block what the engine hears. A port left unconnected keeps
-// the last value.
 void Instance::takeParameterPorts()
 {
     for (int port = 0; port < numParameterPorts; ++port)
-    {
-        if (parameterPorts[port] == nullptr)
-            continue;
-        const float value = *parameterPorts[port];
-        if (value == lastSentPortValues[port])
-            continue;
-        lastSentPortValues[port] = value;
-        parameters[port]->setValue(normalisedFromPortValue(parameterAtPort(port), value));
-    }
+        if (parameterPorts[port] != nullptr)
+            plainValues[port] = *parameterPorts[port];
+}
+
+float Instance::rawValueAt(int productIndex) const
+{
+    const auto& parameter = TarvelParameters::table[productIndex];
+    return PlainValues::toRaw(parameter, plainValues[controlPort(parameter.hostIndex)]);
 }
 
 void Instance::run(uint32_t numSamples)
 {
     takeParameterPorts();
     if (latencyPortValue != nullptr)
-        *latencyPortValue = static_cast<float>(processor->getLatencySamples());
+        *latencyPortValue = static_cast<float>(driver.latency());
     // Anything but a clear "off" keeps the unit running.
     const bool bypassed = enablePortValue != nullptr && *enablePortValue < 0.5f;
     for (uint32_t done = 0; done < numSamples;)
@@ -113,26 +78,27 @@ void Instance::run(uint32_t numSamples)
 void Instance::processChunk(uint32_t offset, int numSamples, bool bypassed)
 {
     const size_t bytes = sizeof(float) * static_cast<size_t>(numSamples);
+    float* channels[2] = {};
     for (int channel = 0; channel < numChannels; ++channel)
     {
-        float* destination = chunk.getWritePointer(channel);
+        channels[channel] = chunk[channel].data();
         if (inputs[channel] != nullptr)
-            std::memcpy(destination, inputs[channel] + offset, bytes);
+            std::memcpy(channels[channel], inputs[channel] + offset, bytes);
         else
-            std::memset(destination, 0, bytes);
+            std::memset(channels[channel], 0, bytes);
     }
 
-    // Pointing the view at the chunk allocates and frees nothing; a buffer built here would free
-    // its (empty) storage when it goes.
-    chunkView.setDataToReferTo(chunk.getArrayOfWritePointers(), numChannels, numSamples);
-    if (bypassed)
-        processor->processBlockBypassed(chunkView, noMidi);
-    else
-        processor->processBlock(chunkView, noMidi);
+    {
+        // The parameter flow's redesigns run in the same floating-point mode as the JUCE
+        // processor's blocks, so both formats compute the very same sections.
+        DSP::ScopedFlushToZero flushToZero;
+        driver.run(numSamples, channels, channels, bypassed,
+                   [this](int index) { return rawValueAt(index); });
+    }
 
     for (int channel = 0; channel < numChannels; ++channel)
         if (outputs[channel] != nullptr)
-            std::memcpy(outputs[channel] + offset, chunk.getReadPointer(channel), bytes);
+            std::memcpy(outputs[channel] + offset, channels[channel], bytes);
 }
 
 } // namespace QBK::TarvelLv2

@@ -1,49 +1,52 @@
 #pragma once
 
+#include "EngineDriver.h"
 #include "Lv2Ports.h"
+#include "TarvelDsp.h"
 
 #include <cstdint>
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
+#include <vector>
 
 namespace QBK::TarvelLv2
 {
 
-// One plug-in instance as an LV2 host sees it. The ports drive Tarvel's processor through its
-// plug-in interface, as any host drives it: parameter values, processing (or the processor's own
-// latency-matched bypass) and preparation.
+// One plug-in instance as an LV2 host sees it: the ports' plain values drive Tarvel's engine
+// through the engine driver (parameter flow, processing or the latency-matched bypass,
+// preparation), as the JUCE processor drives it for the other formats.
 class Instance
 {
 public:
-    // Null when the processor cannot take this many channels.
+    // Null when the engine cannot take this many channels.
     static std::unique_ptr<Instance> create(double sampleRate, int numChannels);
 
     void connectPort(uint32_t port, void* data);
     void activate();
     void run(uint32_t numSamples);
 
-    // The processor prepares for chunks of this many samples; longer runs are split.
+    // The engine prepares for chunks of this many samples; longer runs are split.
     static constexpr int chunkSize = 1024;
 
 private:
-    Instance(std::unique_ptr<juce::AudioProcessor> processor, double sampleRate, int numChannels);
+    Instance(double sampleRate, int numChannels);
 
     void takeParameterPorts();
     void processChunk(uint32_t offset, int numSamples, bool bypassed);
+    float rawValueAt(int productIndex) const;
 
-    std::unique_ptr<juce::AudioProcessor> processor;
+    TarvelDsp engine;
+    DSP::EngineDriver driver{engine};
     const double sampleRate;
     const int numChannels;
-    juce::AudioProcessorParameter* parameters[numParameterPorts] = {};
-    float lastSentPortValues[numParameterPorts] = {};
+    // The plain value of each control port, by host index; an unconnected port keeps the last.
+    float plainValues[numParameterPorts] = {};
     const float* parameterPorts[numParameterPorts] = {};
     const float* enablePortValue = nullptr;
     float* latencyPortValue = nullptr;
     const float* inputs[2] = {};
     float* outputs[2] = {};
-    juce::AudioBuffer<float> chunk;     // in and out may share memory: the chunk is processed apart
-    juce::AudioBuffer<float> chunkView; // the chunk's first samples, as long as the host's run
-    juce::MidiBuffer noMidi;
+    // Input and output ports may share memory: each chunk is processed in a buffer of its own.
+    std::vector<float> chunk[2];
 };
 
 } // namespace QBK::TarvelLv2

@@ -85,8 +85,8 @@ void writeScalePoints(std::ostream& out, const TarvelParameters::Parameter& p)
     }
     else if (p.kind == Kind::Level)
     {
-        out << "        lv2:scalePoint [ rdfs:label \"Off\" ; rdf:value " << number(portMinimum(p))
-            << " ] ;\n";
+        out << "        lv2:scalePoint [ rdfs:label \"Off\" ; rdf:value "
+            << number(PlainValues::minimum(p)) << " ] ;\n";
     }
 }
 
@@ -100,9 +100,9 @@ void writeParameterPort(std::ostream& out, int port)
         << "        lv2:name " << quoted(p.id) << " ;\n";
     // lv2lint wants an integer port's values as integers and any other's as decimals.
     const auto value = [&p](float v) { return p.kind == Kind::Choice ? integer(v) : number(v); };
-    out << "        lv2:default " << value(portDefault(p)) << " ;\n"
-        << "        lv2:minimum " << value(portMinimum(p)) << " ;\n"
-        << "        lv2:maximum " << value(portMaximum(p)) << " ;\n";
+    out << "        lv2:default " << value(PlainValues::defaultValue(p)) << " ;\n"
+        << "        lv2:minimum " << value(PlainValues::minimum(p)) << " ;\n"
+        << "        lv2:maximum " << value(PlainValues::maximum(p)) << " ;\n";
     if (p.kind == Kind::Choice)
         out << "        lv2:portProperty lv2:integer , "
             << (p.numChoices == 2 ? "lv2:toggled" : "lv2:enumeration") << " ;\n";
@@ -248,7 +248,7 @@ std::string presetsTurtle()
         for (int port = 0; port < numParameterPorts; ++port)
         {
             const auto& p = parameterAtPort(port);
-            const float value = portValueFromNormalised(p, preset.values[p.productIndex]);
+            const float value = PlainValues::fromNormalised(p, preset.values[p.productIndex]);
             out << "    lv2:port [ lv2:symbol " << quoted(p.id) << " ; pset:value " << number(value)
                 << " ]" << (port + 1 < numParameterPorts ? " ;\n" : " .\n\n");
         }

@@ -1,9 +1,7 @@
 #include "Lv2Ports.h"
 #include "TarvelLv2Ui.h"
 
-#include <cerrno>
 #include <cstring>
-#include <sys/types.h>
 
 namespace
 {
@@ -50,13 +48,4 @@ extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t i
     static const LV2UI_Descriptor descriptor{QBK::TarvelLv2::uiUri, instantiate, cleanup, portEvent,
                                              extensionData};
     return index == 0 ? &descriptor : nullptr;
-}
-
-// A UI never forks the host's process. JUCE's own ways of starting programs do; linked with
-// --wrap=fork, each of them lands here and fails cleanly (JUCE's file chooser then shows its own
-// dialog), while the editor opens pages and files through posix_spawn (SpawningDesktopActions).
-extern "C" pid_t __wrap_fork()
-{
-    errno = ENOSYS;
-    return -1;
 }

@@ -47,9 +47,10 @@ void PortBridge::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, 
 
     float portValue = 0.0f;
     std::memcpy(&portValue, buffer, sizeof portValue);
-    const float normalised = normalisedFromPortValue(hostIndex, portValue);
+    const auto& carried = parameterAtPort(hostIndex);
+    const float normalised = PlainValues::toNormalised(carried, portValue);
     knownPortValues[static_cast<size_t>(hostIndex)] =
-        portValueFromNormalised(hostIndex, normalised);
+        PlainValues::fromNormalised(carried, normalised);
     const juce::ScopedValueSetter<bool> fromHost(applyingPortEvent, true);
     parameter->setValueNotifyingHost(normalised);
 }
@@ -58,7 +59,8 @@ void PortBridge::parameterValueChanged(int parameterIndex, float normalised)
 {
     if (applyingPortEvent || !isParameterPort(parameterIndex) || host.write == nullptr)
         return;
-    const float portValue = portValueFromNormalised(parameterIndex, normalised);
+    const float portValue =
+        PlainValues::fromNormalised(parameterAtPort(parameterIndex), normalised);
     auto& known = knownPortValues[static_cast<size_t>(parameterIndex)];
     if (portValue == known)
         return;

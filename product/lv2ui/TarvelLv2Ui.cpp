@@ -1,11 +1,15 @@
 #include "TarvelLv2Ui.h"
 
+#include "HostScale.h"
 #include "SpawningDesktopActions.h"
 #include "TarvelEditor.h"
 #include "TarvelProcessor.h"
 
 #include <cstring>
 #include <iostream>
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
 
 namespace QBK::TarvelLv2
 {
@@ -21,11 +25,32 @@ const void* featureData(const LV2_Feature* const* features, const char* uri)
             return (*feature)->data;
     return nullptr;
 }
+
+// The host's display scale (ui:scaleFactor among the options), or 0 when it gives none.
+float hostScaleFactor(const LV2_Feature* const* features)
+{
+    const auto* options =
+        static_cast<const LV2_Options_Option*>(featureData(features, LV2_OPTIONS__options));
+    const auto* map = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
+    if (options == nullptr || map == nullptr || map->map == nullptr)
+        return 0.0f;
+    const LV2_URID scaleKey = map->map(map->handle, LV2_UI__scaleFactor);
+    const LV2_URID floatType = map->map(map->handle, LV2_ATOM__Float);
+    for (const auto* option = options; option->key != 0; ++option)
+        if (option->key == scaleKey && option->type == floatType && option->size == sizeof(float) &&
+            option->value != nullptr)
+        {
+            float factor = 0.0f;
+            std::memcpy(&factor, option->value, sizeof factor);
+            return factor;
+        }
+    return 0.0f;
+}
 } // namespace
 
 std::unique_ptr<TarvelProcessor> createUiProcessor()
 {
-    auto processor = TarvelProcessor::create();
+    auto processor = TarvelProcessor::createParameterModel();
     // A processor ignores the first program choice made before it ever played, because a host
     // restores its state right after that choice. This one never plays and no state follows:
     // the user's first pick in the preset selector must count. The ignored call clears the flag.
@@ -54,6 +79,8 @@ std::unique_ptr<TarvelLv2Ui> TarvelLv2Ui::create(LV2UI_Write_Function write,
     host.resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
     host.touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
 
+    host.scaleFactor = hostScaleFactor(features);
+
     std::unique_ptr<TarvelLv2Ui> ui(new TarvelLv2Ui({write, controller, host.touch}, host));
     *widget = ui->editor->getWindowHandle();
     return ui;
@@ -62,6 +89,10 @@ std::unique_ptr<TarvelLv2Ui> TarvelLv2Ui::create(LV2UI_Write_Function write,
 TarvelLv2Ui::TarvelLv2Ui(PortBridge::Host host, const HostFeatures& features)
     : processor(createUiProcessor()), bridge(*processor, host), resize(features.resize)
 {
+    // A host that tells its scale has the first editor open at it; the editor's own settings
+    // then apply the user's GUI Size on top.
+    if (features.scaleFactor > 0.0f)
+        HostScale::setHostFactor(features.scaleFactor);
     editor.reset(processor->createEditor());
     if (auto* face = dynamic_cast<BaseEditor*>(editor.get()))
         face->settingsMenu().setDesktopActions(createSpawningDesktopActions());

@@ -40,6 +40,7 @@ private:
         void* parentWindow = nullptr;
         const LV2UI_Resize* resize = nullptr;
         const LV2UI_Touch* touch = nullptr;
+        float scaleFactor = 0.0f; // 0: the host gives none
     };
 
     TarvelLv2Ui(PortBridge::Host host, const HostFeatures& features);

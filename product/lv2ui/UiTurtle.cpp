@@ -14,11 +14,15 @@ using namespace QBK::TarvelLv2;
 void writeUi(std::ostream& out)
 {
     out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-        << "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n\n"
+        << "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
+        << "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+        << "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n"
         << "<" << uiUri << ">\n";
     // JUCE's GUI runs only when the host calls idle, and only inside the host's window.
     out << "    lv2:requiredFeature ui:idleInterface , ui:parent ;\n"
-        << "    lv2:optionalFeature ui:touch , ui:noUserResize ;\n"
+        << "    lv2:optionalFeature ui:touch , ui:noUserResize , opts:options , urid:map ;\n"
+        // A HiDPI host's scale: the first editor opens at it.
+        << "    opts:supportedOption ui:scaleFactor ;\n"
         << "    lv2:extensionData ui:idleInterface";
     for (int port = 0; port < numParameterPorts; ++port)
         out << " ;\n    ui:portNotification [\n"

@@ -107,6 +107,11 @@ std::unique_ptr<TarvelProcessor> TarvelProcessor::create()
     return std::make_unique<TarvelProcessor>(std::make_unique<TarvelDsp>());
 }
 
+std::unique_ptr<TarvelProcessor> TarvelProcessor::createParameterModel()
+{
+    return std::make_unique<TarvelProcessor>(nullptr);
+}
+
 } // namespace QBK
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

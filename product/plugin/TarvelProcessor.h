@@ -11,7 +11,8 @@ namespace QBK
 class TarvelProcessor : public BaseProcessor
 {
 public:
-    // The plug-in runs TarvelDsp; tests hand in an engine of their own.
+    // The plug-in runs TarvelDsp; tests hand in an engine of their own; none makes a parameter
+    // model.
     explicit TarvelProcessor(std::unique_ptr<BaseDsp> engine);
 
     juce::AudioProcessorEditor* createEditor() override;
@@ -25,6 +26,9 @@ public:
 
     // Builds a complete processor the way the plug-in entry does.
     static std::unique_ptr<TarvelProcessor> create();
+    // The parameters, presets, state chunk and editor without an engine: for a format whose
+    // audio runs apart from the editor (the LV2 UI, the CLAP).
+    static std::unique_ptr<TarvelProcessor> createParameterModel();
 
 private:
     void createParameters();

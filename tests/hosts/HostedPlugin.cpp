@@ -197,7 +197,7 @@ std::optional<double> HostedPlugin::pluginRawValue(const juce::String& id) const
         const auto portValue = portValueFromLv2State(hostState, id);
         for (const auto& parameter : QBK::TarvelParameters::table)
             if (portValue && id == parameter.id)
-                return QBK::TarvelLv2::normalisedFromPortValue(parameter, (float)*portValue) *
+                return QBK::PlainValues::toNormalised(parameter, (float)*portValue) *
                        QBK::TarvelParameters::rawMaximum(parameter);
         return std::nullopt;
     }

@@ -187,7 +187,7 @@ TEST_F(PortBridgeTest, APresetPickedInTheEditorWritesEveryPortItChanges)
     // A host reports every port when the UI opens; here, the defaults.
     for (int port = 0; port < TarvelLv2::numParameterPorts; ++port)
         sendPort(static_cast<uint32_t>(port),
-                 TarvelLv2::portDefault(TarvelLv2::parameterAtPort(port)));
+                 QBK::PlainValues::defaultValue(TarvelLv2::parameterAtPort(port)));
     const int preset = 1;
     processor->setCurrentProgram(preset);
     const auto& values = TarvelPresets::factoryPresets[preset].values;
@@ -196,7 +196,7 @@ TEST_F(PortBridgeTest, APresetPickedInTheEditorWritesEveryPortItChanges)
     {
         ASSERT_LT(w.port, static_cast<uint32_t>(TarvelLv2::numParameterPorts));
         const auto& p = TarvelLv2::parameterAtPort(static_cast<int>(w.port));
-        EXPECT_FLOAT_EQ(w.value, TarvelLv2::portValueFromNormalised(p, values[p.productIndex]))
+        EXPECT_FLOAT_EQ(w.value, QBK::PlainValues::fromNormalised(p, values[p.productIndex]))
             << p.id;
         written[w.port] = true;
     }

@@ -54,6 +54,7 @@ expected=(
   usr/lib/lv2/Tarvel.lv2/tarvel.so
   usr/lib/lv2/Tarvel.lv2/ui.ttl
   usr/lib/lv2/Tarvel.lv2/tarvel_ui.so
+  usr/lib/clap/Tarvel.clap
   usr/share/applications/example.quenbrook.tarvel.desktop
   usr/share/icons/hicolor/256x256/apps/tarvel.png
   usr/share/metainfo/example.quenbrook.tarvel.metainfo.xml
@@ -66,13 +67,13 @@ for file in "${expected[@]}"; do
   [ -f "$root/$file" ] || fail "missing /$file"
 done
 stray="$(find "$root" -type f -printf '%P\n' |
-  grep -Ev '^usr/(bin/tarvel(-render)?|lib/vst3/Tarvel\.vst3/.*|lib/lv2/Tarvel\.lv2/((manifest|tarvel|presets|ui)\.ttl|tarvel(_ui)?\.so)|share/(applications|icons|metainfo|man/man1|doc/tarvel)/.*)$' || true)"
+  grep -Ev '^usr/(bin/tarvel(-render)?|lib/vst3/Tarvel\.vst3/.*|lib/lv2/Tarvel\.lv2/((manifest|tarvel|presets|ui)\.ttl|tarvel(_ui)?\.so)|lib/clap/Tarvel\.clap|share/(applications|icons|metainfo|man/man1|doc/tarvel)/.*)$' || true)"
 [ -z "$stray" ] || fail "files the package should not hold: $stray"
 for program in usr/bin/tarvel usr/bin/tarvel-render; do
   [ -x "$root/$program" ] || fail "/$program is not executable"
 done
-if find "$root" -name '*.so' -perm /111 | grep -q .; then
-  fail "plug-in modules should not be executable: $(find "$root" -name '*.so' -perm /111)"
+if find "$root" \( -name '*.so' -o -name '*.clap' \) -perm /111 | grep -q .; then
+  fail "plug-in modules should not be executable: $(find "$root" \( -name '*.so' -o -name '*.clap' \) -perm /111)"
 fi
 
 # The programs run from the unpacked tree, and the documents are what they claim to be.

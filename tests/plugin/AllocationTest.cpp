@@ -1,13 +1,17 @@
 // The audio thread must never wait for the heap or for another thread. This executable replaces
 // the process's allocator (operator new and malloc alike) and pthread_mutex_lock with counting
 // wrappers, and checks that processBlock calls none of them, also in blocks where every control
-// moves and the equaliser's sections are recomputed, and that the LV2 module's run() calls none
-// of them either. It runs on its own: the hooks would count every other test's work too.
+// moves and the equaliser's sections are recomputed, and that the LV2 module's run() and the CLAP
+// module's process() call none of them either. It runs on its own: the hooks would count every
+// other test's work too.
 #include "ControlAutomation.h"
 #include "Lv2Ports.h"
 #include "TarvelProcessor.h"
 
 #include <atomic>
+#include <clap/entry.h>
+#include <clap/ext/params.h>
+#include <clap/plugin-factory.h>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -16,6 +20,7 @@
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <thread>
 #include <vector>
 
 extern "C"
@@ -287,15 +292,15 @@ TEST(AudioThread, Lv2RunNeitherAllocatesNorLocksWhileEveryPortMoves)
             instance = descriptor->instantiate(descriptor, 48000.0, "", noFeatures);
         }
         ASSERT_NE(instance, nullptr);
-        // The hooks do see the module's own heap and locks: creating the processor uses both.
+        // The hooks do see the module's own heap: creating the engine allocates. (It takes no
+        // lock: the module has no JUCE; that the hooks see locks is checked above.)
         EXPECT_GT(allocations.load(), 0);
-        EXPECT_GT(lockCalls.load(), 0);
 
         constexpr int maxRun = 3000;
         std::vector<std::vector<float>> audio(4, std::vector<float>(maxRun, 0.25f));
         float controls[Lv2::numParameterPorts + 2] = {};
         for (int port = 0; port < Lv2::numParameterPorts; ++port)
-            controls[port] = Lv2::portDefault(Lv2::parameterAtPort(port));
+            controls[port] = QBK::PlainValues::defaultValue(Lv2::parameterAtPort(port));
         controls[Lv2::enablePort] = 1.0f;
         for (uint32_t port = 0; port <= static_cast<uint32_t>(Lv2::latencyPort); ++port)
             descriptor->connect_port(instance, port, &controls[port]);
@@ -311,8 +316,8 @@ TEST(AudioThread, Lv2RunNeitherAllocatesNorLocksWhileEveryPortMoves)
             for (int port = 0; port < Lv2::numParameterPorts; ++port)
             {
                 const auto& p = Lv2::parameterAtPort(port);
-                const float span = Lv2::portMaximum(p) - Lv2::portMinimum(p);
-                controls[port] = Lv2::portMinimum(p) +
+                const float span = QBK::PlainValues::maximum(p) - QBK::PlainValues::minimum(p);
+                controls[port] = QBK::PlainValues::minimum(p) +
                                  span * static_cast<float>((run * (port + 3)) % 11) / 10.0f;
             }
             controls[Lv2::enablePort] = (run / 9) % 2 == 0 ? 1.0f : 0.0f;
@@ -332,5 +337,117 @@ TEST(AudioThread, Lv2RunNeitherAllocatesNorLocksWhileEveryPortMoves)
         descriptor->deactivate(instance);
         descriptor->cleanup(instance);
     }
+    ::dlclose(module);
+}
+
+// The CLAP module as a CLAP host runs it, on a thread of the host's: every parameter (the bypass
+// too) moves by events inside each block, and the editor's changes wait for the host in the same
+// calls.
+TEST(AudioThread, ClapProcessNeitherAllocatesNorLocksWhileEveryParameterMoves)
+{
+    void* module = ::dlopen(TARVEL_CLAP_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << ::dlerror();
+    const auto* entry = static_cast<const clap_plugin_entry_t*>(::dlsym(module, "clap_entry"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->init(TARVEL_CLAP_MODULE));
+    const auto* factory =
+        static_cast<const clap_plugin_factory_t*>(entry->get_factory(CLAP_PLUGIN_FACTORY_ID));
+    ASSERT_NE(factory, nullptr);
+
+    clap_host_t host{};
+    host.clap_version = CLAP_VERSION;
+    host.name = "allocation test";
+    host.vendor = "";
+    host.url = "";
+    host.version = "1";
+    host.get_extension = [](const clap_host_t*, const char*) -> const void* { return nullptr; };
+    host.request_restart = [](const clap_host_t*) {};
+    host.request_process = [](const clap_host_t*) {};
+    host.request_callback = [](const clap_host_t*) {};
+
+    for (uint32_t index = 0; index < factory->get_plugin_count(factory); ++index)
+    {
+        const auto* descriptor = factory->get_plugin_descriptor(factory, index);
+        SCOPED_TRACE(descriptor->id);
+        const clap_plugin_t* plugin = factory->create_plugin(factory, &host, descriptor->id);
+        ASSERT_NE(plugin, nullptr);
+        ASSERT_TRUE(plugin->init(plugin));
+        const auto* params = static_cast<const clap_plugin_params_t*>(
+            plugin->get_extension(plugin, CLAP_EXT_PARAMS));
+        ASSERT_NE(params, nullptr);
+        constexpr uint32_t maxFrames = 1024;
+        ASSERT_TRUE(plugin->activate(plugin, 48000.0, 1, maxFrames));
+
+        // Everything the calls below use exists before the first one.
+        std::vector<std::vector<float>> audio(2, std::vector<float>(maxFrames, 0.25f));
+        float* channels[2] = {audio[0].data(), audio[1].data()};
+        clap_audio_buffer_t buffer{};
+        buffer.data32 = channels;
+        buffer.channel_count = index == 0 ? 2 : 1;
+        std::vector<clap_event_param_value_t> events(params->count(plugin));
+        std::vector<clap_param_info_t> infos(events.size());
+        for (uint32_t p = 0; p < infos.size(); ++p)
+            ASSERT_TRUE(params->get_info(plugin, p, &infos[p]));
+        struct Lists
+        {
+            std::vector<clap_event_param_value_t>* events;
+        } lists{&events};
+        clap_input_events_t in{
+            &lists,
+            [](const clap_input_events_t* list)
+            { return static_cast<uint32_t>(static_cast<Lists*>(list->ctx)->events->size()); },
+            [](const clap_input_events_t* list, uint32_t i) -> const clap_event_header_t*
+            { return &(*static_cast<Lists*>(list->ctx)->events)[i].header; }};
+        clap_output_events_t out{
+            nullptr, [](const clap_output_events_t*, const clap_event_header_t*) { return true; }};
+        clap_process_t process{};
+        process.audio_inputs = &buffer;
+        process.audio_outputs = &buffer;
+        process.audio_inputs_count = 1;
+        process.audio_outputs_count = 1;
+        process.in_events = &in;
+        process.out_events = &out;
+        process.steady_time = -1;
+
+        int counted = 0, locked = 0;
+        std::thread audioThread(
+            [&]
+            {
+                ASSERT_TRUE(plugin->start_processing(plugin));
+                for (int run = 0; run < 40; ++run)
+                {
+                    const auto length = static_cast<uint32_t>(1 + (run * 397) % maxFrames);
+                    for (uint32_t p = 0; p < events.size(); ++p)
+                    {
+                        const auto& info = infos[p];
+                        auto& event = events[p];
+                        event = {};
+                        event.header = {sizeof event,
+                                        (p * length) / static_cast<uint32_t>(events.size()),
+                                        CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+                        event.param_id = info.id;
+                        event.note_id = -1;
+                        event.value = info.min_value + (info.max_value - info.min_value) *
+                                                           ((run * (p + 3)) % 11) / 10.0;
+                    }
+                    process.frames_count = length;
+                    allocations = 0;
+                    lockCalls = 0;
+                    {
+                        Watch watch;
+                        EXPECT_EQ(plugin->process(plugin, &process), CLAP_PROCESS_CONTINUE);
+                    }
+                    counted += allocations.load();
+                    locked += lockCalls.load();
+                }
+                plugin->stop_processing(plugin);
+            });
+        audioThread.join();
+        EXPECT_EQ(counted, 0);
+        EXPECT_EQ(locked, 0);
+        plugin->deactivate(plugin);
+        plugin->destroy(plugin);
+    }
+    entry->deinit();
     ::dlclose(module);
 }

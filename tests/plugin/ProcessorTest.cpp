@@ -62,7 +62,6 @@ TEST(Processor, PreparationFlags)
     ASSERT_FALSE(processor->holdsProgramChange());
     processor->prepareToPlay(44100.0, 512);
     EXPECT_TRUE(processor->holdsProgramChange());
-    EXPECT_FALSE(processor->resendsAllParameters());
     EXPECT_EQ(processor->preparedSettings().sampleRate, 44100.0);
     EXPECT_EQ(processor->preparedSettings().blockSize, 512);
     EXPECT_EQ(processor->preparedSettings().numInputChannels, 2);
@@ -72,17 +71,19 @@ TEST(Processor, PreparationFlags)
 
     processor->releaseResources();
     processor->prepareToPlay(44100.0, 512);
-    EXPECT_FALSE(processor->resendsAllParameters()) << "same settings force nothing";
+    processOneBlock(*processor);
+    EXPECT_TRUE(recorder->changes.empty()) << "same settings force nothing";
     EXPECT_FALSE(processor->holdsProgramChange());
 
     processor->prepareToPlay(48000.0, 512);
-    EXPECT_TRUE(processor->resendsAllParameters());
     processOneBlock(*processor);
     EXPECT_EQ(recorder->changes.size(), 8u) << "every parameter is resent after a rate change";
-    EXPECT_FALSE(processor->resendsAllParameters());
+    processOneBlock(*processor);
+    EXPECT_EQ(recorder->changes.size(), 8u) << "once";
 
     processor->prepareToPlay(48000.0, 256);
-    EXPECT_TRUE(processor->resendsAllParameters()) << "block size change";
+    processOneBlock(*processor);
+    EXPECT_EQ(recorder->changes.size(), 16u) << "block size change";
 }
 
 TEST(Processor, BypassRunsTheEngineDelayOrPassesInputWithoutLatency)

@@ -4,7 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-namespace QBK::TarvelLv2
+namespace QBK
 {
 
 namespace
@@ -60,4 +60,4 @@ std::unique_ptr<DesktopActions> createSpawningDesktopActions()
     return std::make_unique<SpawningDesktopActions>();
 }
 
-} // namespace QBK::TarvelLv2
+} // namespace QBK

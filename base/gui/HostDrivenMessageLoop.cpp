@@ -8,7 +8,7 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 } // namespace juce
 
-namespace QBK::TarvelLv2
+namespace QBK
 {
 
 namespace
@@ -34,4 +34,4 @@ void HostDrivenMessageLoop::dispatchPending()
             return;
 }
 
-} // namespace QBK::TarvelLv2
+} // namespace QBK

@@ -2,13 +2,14 @@
 
 #include <juce_events/juce_events.h>
 
-namespace QBK::TarvelLv2
+namespace QBK
 {
 
-// JUCE's message loop inside an LV2 UI on Linux. The host owns the UI thread and calls the UI
-// there (instantiate, port_event, idle, cleanup); JUCE's GUI, its timers and its X11 events run
-// on that thread, and idle() dispatches what has piled up since the last call. Held through a
-// juce::SharedResourcePointer, so JUCE starts with the first open UI and stops after the last.
+// JUCE's message loop inside a plug-in format of our own on Linux (the LV2 UI, the CLAP). The
+// host owns its main (UI) thread and calls the plug-in there; JUCE's GUI, its timers and its X11
+// events run on that thread, and the host's periodic call (an LV2 UI's idle, a CLAP timer)
+// dispatches what has piled up since the last one. Held through a juce::SharedResourcePointer, so
+// JUCE starts with the first instance and stops after the last.
 class HostDrivenMessageLoop
 {
 public:
@@ -26,4 +27,4 @@ private:
     juce::ScopedJuceInitialiser_GUI juce;
 };
 
-} // namespace QBK::TarvelLv2
+} // namespace QBK
