@@ -74,7 +74,8 @@ address() {
   configure "$asan_build" -DTARVEL_SANITIZE=address -DTARVEL_FUZZ=ON
   mapfile -t targets < <(existing_targets "$asan_build" \
     tarvel-dsp-tests tarvel-plugin-tests tarvel-editor-tests tarvel-settings-tests \
-    tarvel-render-tests tarvel-reliability-tests tarvel-vst3-reload "${fuzz_targets[@]}")
+    tarvel-render-tests tarvel-reliability-tests tarvel-clap-audio-tests tarvel-vst3-reload \
+    "${fuzz_targets[@]}")
   cmake --build "$asan_build" -j "$jobs" --target "${targets[@]}"
   echo "sanitize: address build took $(elapsed "$start")"
   [ "$run" -eq 1 ] || return 0

@@ -64,7 +64,8 @@ bool EditorWindow::attachTo(const clap_window_t& window)
 #if JUCE_WINDOWS
     void* parent = window.win32;
 #else
-    void* parent = reinterpret_cast<void*>(window.x11);
+    // JUCE takes the X11 window id in a pointer-sized handle, as it takes a Win32 one.
+    void* parent = reinterpret_cast<void*>(window.x11); // NOLINT(performance-no-int-to-ptr)
 #endif
     if (parent == nullptr)
         return false;
