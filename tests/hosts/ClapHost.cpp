@@ -2,22 +2,59 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 namespace ClapTest
 {
 
+namespace
+{
+// A CLAP module is a shared library on Linux and a DLL on Windows (the probe runs there too).
+void* openLibrary(const std::string& path, std::string& error)
+{
+#ifdef _WIN32
+    void* handle = reinterpret_cast<void*>(::LoadLibraryA(path.c_str()));
+    if (handle == nullptr)
+        error = "cannot open " + path + ": error " + std::to_string(::GetLastError());
+#else
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        error = "cannot open " + path + ": " + ::dlerror();
+#endif
+    return handle;
+}
+
+const void* librarySymbol(void* handle, const char* name)
+{
+#ifdef _WIN32
+    return reinterpret_cast<const void*>(::GetProcAddress(reinterpret_cast<HMODULE>(handle), name));
+#else
+    return ::dlsym(handle, name);
+#endif
+}
+
+void closeLibrary(void* handle)
+{
+#ifdef _WIN32
+    ::FreeLibrary(reinterpret_cast<HMODULE>(handle));
+#else
+    ::dlclose(handle);
+#endif
+}
+} // namespace
+
 std::unique_ptr<ClapModule> ClapModule::load(const std::string& path, std::string& error)
 {
     std::unique_ptr<ClapModule> module(new ClapModule);
-    module->handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    module->handle = openLibrary(path, error);
     if (module->handle == nullptr)
-    {
-        error = "cannot open " + path + ": " + ::dlerror();
         return nullptr;
-    }
     module->entryPoint =
-        static_cast<const clap_plugin_entry_t*>(::dlsym(module->handle, "clap_entry"));
+        static_cast<const clap_plugin_entry_t*>(librarySymbol(module->handle, "clap_entry"));
     if (module->entryPoint == nullptr)
     {
         error = path + " has no clap_entry";
@@ -38,7 +75,7 @@ ClapModule::~ClapModule()
     if (entryPoint != nullptr)
         entryPoint->deinit();
     if (handle != nullptr)
-        ::dlclose(handle);
+        closeLibrary(handle);
 }
 
 const clap_plugin_factory_t* ClapModule::factory() const
