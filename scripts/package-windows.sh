@@ -48,7 +48,7 @@ make_manual() {
   mkdir -p "$folder"
   local page
   for page in manual renderer; do
-    python3 - "$root/docs/$page.md" "$folder/$page.html" "Tarvel $version: $page" << 'EOF'
+    /usr/bin/python3 - "$root/docs/$page.md" "$folder/$page.html" "Tarvel $version: $page" << 'EOF'
 import sys, markdown
 source, target, title = sys.argv[1:]
 body = markdown.markdown(open(source, encoding="utf-8").read(), extensions=["tables", "fenced_code"])
@@ -141,10 +141,10 @@ make_installer() {
   local options=(-V2 -NOCD "-DVERSION=$version" "-DFILE_VERSION=$version.$build_number"
     "-DSTAGING=$staging" "-DOUTFILE=$setup" "-DICON=$build/windows-resources/tarvel.ico")
   [ -f "$staging/CLAP/Tarvel.clap" ] && options+=(-DHAVE_CLAP)
-  makensis "${options[@]}" "$root/packaging/windows/tarvel.nsi" > "$packages/$name-makensis.log" ||
+  makensis "${options[@]}" "$root/packaging/windows/tarvel.nsi" > "$build/makensis.log" ||
     {
-      tail -n 30 "$packages/$name-makensis.log" >&2
-      echo "package-windows: makensis failed; the log is $packages/$name-makensis.log" >&2
+      tail -n 30 "$build/makensis.log" >&2
+      echo "package-windows: makensis failed; the log is $build/makensis.log" >&2
       exit 1
     }
   echo "$setup"

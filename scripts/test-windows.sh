@@ -127,7 +127,7 @@ done
 check_version_resource "$setup" "$version.$build_number"
 check_version_resource "$installed_program/uninstall.exe" "$version.$build_number"
 for binary in "$installed_program/Tarvel.exe" "$setup"; do
-  if wrestool -l -t 14 "$binary" 2> /dev/null | grep -q 'type=14'; then
+  if wrestool -l -t 14 "$binary" 2> /dev/null | grep -q 'type=group_icon'; then
     echo "ok     $(basename "$binary") has an icon"
   else
     fail "$(basename "$binary") has no icon"
@@ -205,8 +205,9 @@ remove_installation
 run_step run_silently "$(winepath -w "$old_setup")"
 [ "$(uninstall_value DisplayVersion)" = "$old_version" ] || fail "version $old_version not installed"
 # The user's settings, which no installer or uninstaller may touch.
-mkdir -p "$user_appdata/Quenbrook"
+mkdir -p "$user_appdata/Quenbrook" "$user_appdata/Tarvel"
 printf '{ "guiSize": 1.5 }\n' > "$user_appdata/Quenbrook/settings.json"
+printf '<PROPERTIES/>\n' > "$user_appdata/Tarvel/Tarvel.settings"
 # Another maker's plug-in beside ours, which the uninstaller must leave.
 mkdir -p "$drive_c/Program Files/Common Files/VST3/Other.vst3"
 printf 'not ours\n' > "$drive_c/Program Files/Common Files/VST3/Other.vst3/module"
@@ -240,10 +241,11 @@ else
   fail "the Add/Remove Programs entry is still there"
 fi
 if [ "$(cat "$user_appdata/Quenbrook/settings.json" 2> /dev/null)" = '{ "guiSize": 1.5 }' ] &&
+  [ "$(cat "$user_appdata/Tarvel/Tarvel.settings" 2> /dev/null)" = '<PROPERTIES/>' ] &&
   [ -f "$drive_c/Program Files/Common Files/VST3/Other.vst3/module" ]; then
-  echo "ok     the settings file and another maker's plug-in are still there"
+  echo "ok     the settings files and another maker's plug-in are still there"
 else
-  fail "the uninstaller removed the settings file or another maker's plug-in"
+  fail "the uninstaller removed a settings file or another maker's plug-in"
 fi
 remove_installation
 

@@ -23,7 +23,7 @@ SetCompressor /SOLID lzma
 !define VST3_BUNDLE "$COMMONFILES64\VST3\Tarvel.vst3"
 !define CLAP_FOLDER "$COMMONFILES64\CLAP"
 !define MENU_FOLDER "$SMPROGRAMS\Tarvel"
-!define SETTINGS_NOTE "Your settings (%APPDATA%\Quenbrook\settings.json) are kept."
+!define SETTINGS_NOTE "Your settings are kept (%APPDATA%\Quenbrook\settings.json, and the Standalone's audio settings in %APPDATA%\Tarvel)."
 
 Name "Tarvel ${VERSION}"
 OutFile "${OUTFILE}"

@@ -35,7 +35,8 @@ remove_installation() {
   fi
   wine reg delete "$uninstall_key" /f > /dev/null 2>&1 || true
   rm -rf "$installed_program" "$installed_vst3" "$installed_clap" "$installed_menu" \
-    "$user_appdata/Quenbrook" "$drive_c/Program Files/Common Files/VST3/Other.vst3"
+    "$user_appdata/Quenbrook" "$user_appdata/Tarvel" \
+    "$drive_c/Program Files/Common Files/VST3/Other.vst3"
   wineserver --wait
 }
 
@@ -120,7 +121,7 @@ tarvel_entries() {
 # A string of a binary's version resource (VERSIONINFO), read with icoutils' wrestool.
 version_string() {
   local binary="$1" key="$2"
-  wrestool -x -t 16 "$binary" 2> /dev/null | strings -el | grep -A1 -x "$key" | sed -n 2p
+  wrestool -x --raw -t 16 "$binary" 2> /dev/null | strings -el | grep -A1 -x "$key" | sed -n 2p
 }
 
 check_version_resource() {

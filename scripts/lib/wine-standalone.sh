@@ -44,8 +44,8 @@ import -window root "$out/standalone-window.png"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "ok     the Standalone's window is open (${WIDTH} x ${HEIGHT})"
 
-# JUCE's title bar: the Options button sits at its left end, the close button at its right.
-click_in "$window" 16 14
+# JUCE's own title bar: the Options button sits at its left end, the close button at its right.
+click_in "$window" 30 13
 sleep 2
 xdotool key Down sleep 0.3 key Return
 if dialog="$(find_window "Audio/MIDI Settings")"; then
@@ -53,7 +53,9 @@ if dialog="$(find_window "Audio/MIDI Settings")"; then
   import -window root "$out/standalone-audio-settings.png"
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   echo "ok     the audio settings dialog is open (${WIDTH} x ${HEIGHT})"
-  click_in "$dialog" $((WIDTH - 14)) 14
+  # Without a window manager the dialog has no title bar to click; Escape closes it, as JUCE's
+  # dialogs do on every platform.
+  xdotool windowfocus "$dialog" sleep 0.3 key Escape
   sleep 2
   if xdotool search --onlyvisible --name "^Audio/MIDI Settings\$" > /dev/null 2>&1; then
     echo "FAILED the audio settings dialog did not close"
@@ -66,7 +68,7 @@ else
 fi
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
-click_in "$window" $((WIDTH - 14)) 14
+click_in "$window" $((WIDTH - 19)) 13
 for _ in $(seq 1 40); do
   kill -0 "$pid" 2> /dev/null || break
   sleep 0.5
