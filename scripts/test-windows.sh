@@ -293,6 +293,27 @@ else
 fi
 echo "screenshots: $work/windows-screen.png, $work/windows-editor.png (Wine)"
 
+echo "== windows where DXGI makes no factory (Wine without a display)"
+# JUCE's windows take their repaint timing from DXGI and read through a null factory where
+# DXGI cannot make one; base/windows/DxgiFactoryFallback.cpp stands in for dxgi.dll's
+# CreateDXGIFactory in every binary, so none may import it.
+for binary in "$windows_vst3/Contents/x86_64-win/Tarvel.vst3" "$build/$artefacts/Standalone/Tarvel.exe" \
+  "$windows_probe"; do
+  if x86_64-w64-mingw32-objdump -p "$binary" | grep -q 'CreateDXGIFactory$'; then
+    fail "$(basename "$binary") imports dxgi.dll's CreateDXGIFactory"
+  fi
+done
+wineserver --wait
+status=0
+env -u DISPLAY wine "$windows_probe" editor "$windows_vst3" 2 > editor-without-dxgi.log 2>&1 || status=$?
+tr -d '\r' < editor-without-dxgi.log | grep -E '^(ok|FAILED)' || true
+if [ $status -eq 0 ] && ! grep -qi "page fault" editor-without-dxgi.log; then
+  echo "ok     the editor opens and closes without DXGI (status 0, no fault)"
+else
+  fail "the editor without DXGI: status $status, $(grep -i -m1 'page fault' editor-without-dxgi.log)"
+fi
+wineserver --wait
+
 echo "== the Standalone under Wine without an audio device (Xvfb)"
 # Wine's null audio driver: the machine has no sound card, and many studio PCs have none set up
 # when the program first starts.

@@ -14,7 +14,7 @@ user_appdata="$drive_c/users/$(id -un)/AppData/Roaming"
 
 # A registry value of the uninstall entry, empty when there is none.
 uninstall_value() {
-  wine reg query "$uninstall_key" /v "$1" 2> /dev/null | tr -d '\r' |
+  { wine reg query "$uninstall_key" /v "$1" 2> /dev/null || true; } | tr -d '\r' |
     sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
 }
 
@@ -43,10 +43,18 @@ remove_installation() {
 # The files an installation holds, relative to the installed locations, one a line.
 installed_files() {
   {
-    [ -d "$installed_vst3" ] && (cd "$installed_vst3/.." && find Tarvel.vst3 -type f | sed 's|^|VST3/|')
-    [ -f "$installed_clap" ] && echo CLAP/Tarvel.clap
-    [ -d "$installed_program" ] && (cd "$installed_program" && find . -type f | sed 's|^\./|Program/|')
-    [ -d "$installed_menu" ] && (cd "$installed_menu" && find . -type f | sed 's|^\./|Menu/|')
+    if [ -d "$installed_vst3" ]; then
+      (cd "$installed_vst3/.." && find Tarvel.vst3 -type f | sed 's|^|VST3/|')
+    fi
+    if [ -f "$installed_clap" ]; then
+      echo CLAP/Tarvel.clap
+    fi
+    if [ -d "$installed_program" ]; then
+      (cd "$installed_program" && find . -type f | sed 's|^\./|Program/|')
+    fi
+    if [ -d "$installed_menu" ]; then
+      (cd "$installed_menu" && find . -type f | sed 's|^\./|Menu/|')
+    fi
   } | sort
 }
 
@@ -59,7 +67,9 @@ expected_files() {
       sed 's|^Program/|Program/|; s|^Manual/|Program/Manual/|; s|^Licences/|Program/Licences/|'
     echo Program/uninstall.exe
     echo "Menu/Tarvel manual.lnk"
-    [ -f "$staging/Program/Tarvel.exe" ] && echo Menu/Tarvel.lnk
+    if [ -f "$staging/Program/Tarvel.exe" ]; then
+      echo Menu/Tarvel.lnk
+    fi
   } | sort
 }
 
@@ -81,8 +91,9 @@ check_installed_files() {
       different=1
     }
   done
-  [ $different -eq 0 ] &&
+  if [ $different -eq 0 ]; then
     echo "ok     $(installed_files | wc -l) files where they belong, and no others (VST3 bundle, Program Files\\Quenbrook\\Tarvel, Start menu)"
+  fi
 }
 
 installed_to_staged() {
@@ -121,7 +132,8 @@ tarvel_entries() {
 # A string of a binary's version resource (VERSIONINFO), read with icoutils' wrestool.
 version_string() {
   local binary="$1" key="$2"
-  wrestool -x --raw -t 16 "$binary" 2> /dev/null | strings -el | grep -A1 -x "$key" | sed -n 2p
+  { wrestool -x --raw -t 16 "$binary" 2> /dev/null || true; } | strings -el |
+    sed -n "/^$key\$/{n;p;q}"
 }
 
 check_version_resource() {
