@@ -79,8 +79,10 @@ mkdir -p "$work"
 cd "$work"
 
 echo "== only Windows' own DLLs"
+# The CLAP module, once the build makes one.
+windows_clap="$(find "$build/product" -name Tarvel.clap -type f | head -n 1)"
 for binary in "$windows_vst3/Contents/x86_64-win/Tarvel.vst3" "$windows_render" \
-  "$build/$artefacts/Standalone/Tarvel.exe" "$windows_probe"; do
+  "$build/$artefacts/Standalone/Tarvel.exe" "$windows_probe" $windows_clap; do
   dlls="$(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p' | sort -f | tr '\n' ' ')"
   echo "$(basename "$binary"): $dlls"
   for dll in $dlls; do
@@ -201,6 +203,11 @@ old_version=2.9.0
 old_setup="$build/packages/tarvel-$old_version-windows-x64-setup.exe"
 TARVEL_PACKAGE_VERSION=$old_version "$root/scripts/package-windows.sh" > /dev/null ||
   fail "packing version $old_version"
+# Nothing of that stand-in stays among the build's packages.
+mv "$old_setup" "$work/"
+old_setup="$work/$(basename "$old_setup")"
+rm -rf "$build/packages/tarvel-$old_version-windows-x64" \
+  "$build/packages/tarvel-$old_version-windows-x64.zip" "$build/symbols/$old_version"
 remove_installation
 run_step run_silently "$(winepath -w "$old_setup")"
 [ "$(uninstall_value DisplayVersion)" = "$old_version" ] || fail "version $old_version not installed"
@@ -298,7 +305,7 @@ echo "== windows where DXGI makes no factory (Wine without a display)"
 # DXGI cannot make one; base/windows/DxgiFactoryFallback.cpp stands in for dxgi.dll's
 # CreateDXGIFactory in every binary, so none may import it.
 for binary in "$windows_vst3/Contents/x86_64-win/Tarvel.vst3" "$build/$artefacts/Standalone/Tarvel.exe" \
-  "$windows_probe"; do
+  "$windows_probe" $windows_clap; do
   if x86_64-w64-mingw32-objdump -p "$binary" | grep -q 'CreateDXGIFactory$'; then
     fail "$(basename "$binary") imports dxgi.dll's CreateDXGIFactory"
   fi

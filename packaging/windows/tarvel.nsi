@@ -169,13 +169,11 @@ Function un.onInit
   SetShellVarContext all
 FunctionEnd
 
-; Every path here is one the installer writes; folders are removed only when nothing else is in
-; them, so other plug-ins in Common Files and other Quenbrook products stay.
+; Every path here is one the installer writes. The VST3 and CLAP folders are every host's and
+; stay; our own folders go only when nothing else is in them, so other Quenbrook products stay.
 Section "Uninstall"
   RMDir /r "${VST3_BUNDLE}"
-  RMDir "$COMMONFILES64\VST3"
   Delete "${CLAP_FOLDER}\Tarvel.clap"
-  RMDir "${CLAP_FOLDER}"
   Delete "$INSTDIR\Tarvel.exe"
   Delete "$INSTDIR\tarvel-render.exe"
   RMDir /r "$INSTDIR\Manual"
