@@ -47,7 +47,10 @@ echo "ok     the Standalone's window is open (${WIDTH} x ${HEIGHT})"
 # JUCE's own title bar: the Options button sits at its left end, the close button at its right.
 click_in "$window" 30 13
 sleep 2
-xdotool key Down sleep 0.3 key Return
+# The menu opens at the pointer, its first entry (Audio/MIDI Settings...) just below and right
+# of it. A click there picks it; keys would not: the pointer may already have lit that entry, and
+# Down would then move past it.
+click_in "$window" 120 25
 if dialog="$(find_window "Audio/MIDI Settings")"; then
   sleep 2
   import -window root "$out/standalone-audio-settings.png"
