@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Cross-builds Tarvel for 64-bit Windows with Debian's MinGW-w64 into build-windows/
-# (TARVEL_WINDOWS_BUILD_DIR):
+# (TARVEL_WINDOWS_BUILD_DIR) and packs it (scripts/package-windows.sh):
+#   build-windows/packages/tarvel-<version>-windows-x64-setup.exe            the installer
+#   build-windows/packages/tarvel-<version>-windows-x64.zip                  the same, to unpack
+#   build-windows/symbols/<version>/                        the shipped binaries' symbols
 #   build-windows/product/plugin/Tarvel_artefacts/Release/VST3/Tarvel.vst3   the VST3 bundle
 #   build-windows/product/plugin/Tarvel_artefacts/Release/Standalone/Tarvel.exe
+#   build-windows/product/plugin/Tarvel_artefacts/Release/CLAP/Tarvel.clap   when built
 #   build-windows/tools/render/tarvel-render.exe
-#   build-windows/packages/tarvel-<version>-windows-x64.zip                 what a user unpacks
 # Installs what it needs first (apt-get; adds a deb-src entry for Debian's main suite, from which
-# libpng and libjpeg are cross-built), and draws the editor's artwork with the native build
-# (build/, TARVEL_BUILD_DIR) so that the pictures are the Linux build's, byte for byte.
+# libpng, libjpeg, FLAC, Ogg and Vorbis are cross-built), and draws the editor's artwork with the
+# native build (build/, TARVEL_BUILD_DIR) so that the pictures are the Linux build's, byte for byte.
 # Safe to run again. docs/windows.md says more.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -44,7 +47,7 @@ EOF
 
 install_dependencies() {
   install_packages build-windows mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev \
-    dpkg-dev cmake ninja-build ccache zip nsis || exit 1
+    dpkg-dev cmake ninja-build ccache zip nsis python3-markdown || exit 1
   add_source_entry
 }
 
@@ -71,28 +74,41 @@ fetch_source() {
   find "$sources" -mindepth 1 -maxdepth 1 -type d | head -n 1
 }
 
-# Cross-builds one library target with CMake into $libraries: the static library and headers.
+# Cross-builds a library with CMake into $libraries: its static libraries (the targets and their
+# files, each a space-separated list) and, by the caller, its headers.
 cross_build_library() {
-  local name="$1" source="$2" target="$3" library="$4"
+  local name="$1" source="$2" targets="$3" files="$4"
   shift 4
   local work="$build/library-builds/$name"
   mkdir -p "$libraries/lib" "$libraries/include"
   # Nothing is installed, but libjpeg-turbo's package files want the prefix as a full path,
   # which its own Windows default (c:/...) is not on this side.
+  # shellcheck disable=SC2086 # the lists split on purpose
   cmake -S "$source" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MingwW64.cmake" -DCMAKE_INSTALL_PREFIX="$work/unused" \
-    "$@" > "$work.log" 2>&1 &&
-    cmake --build "$work" -j "$jobs" --target "$target" >> "$work.log" 2>&1 &&
-    cp "$work/$library" "$libraries/lib/" || {
+    -DBUILD_SHARED_LIBS=OFF "$@" > "$work.log" 2>&1 &&
+    cmake --build "$work" -j "$jobs" --target $targets >> "$work.log" 2>&1 &&
+    (cd "$work" && cp $files "$libraries/lib/") || {
     tail -n 40 "$work.log" >&2
     echo "build-windows: building $name failed; the log is $work.log" >&2
     exit 1
   }
 }
 
+# The libraries JUCE's image and audio formats need, from Debian's sources.
+library_files=(libpng16.a libjpeg.a libogg.a libvorbis.a libvorbisenc.a libvorbisfile.a libFLAC.a)
 build_libraries() {
-  [ -f "$libraries/lib/libpng16.a" ] && [ -f "$libraries/lib/libjpeg.a" ] && return 0
+  local file missing=0
+  for file in "${library_files[@]}"; do
+    [ -f "$libraries/lib/$file" ] || missing=1
+  done
+  [ $missing -eq 1 ] || return 0
   mkdir -p "$build/library-builds"
+  build_image_libraries
+  build_audio_libraries
+}
+
+build_image_libraries() {
   local zlib=/usr/x86_64-w64-mingw32
   local png
   png="$(fetch_source libpng1.6)"
@@ -109,6 +125,31 @@ build_libraries() {
     "$build/library-builds/libjpeg/jconfig.h" "$libraries/include/"
 }
 
+# Ogg first: Vorbis is built against its headers and library in $libraries. FLAC is built
+# without Ogg FLAC, which JUCE does not read.
+build_audio_libraries() {
+  local ogg
+  ogg="$(fetch_source libogg)"
+  cross_build_library libogg "$ogg" ogg libogg.a -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
+  mkdir -p "$libraries/include/ogg"
+  cp "$ogg/include/ogg/ogg.h" "$ogg/include/ogg/os_types.h" \
+    "$build/library-builds/libogg/include/ogg/config_types.h" "$libraries/include/ogg/"
+  local vorbis
+  vorbis="$(fetch_source libvorbis)"
+  cross_build_library libvorbis "$vorbis" "vorbis vorbisenc vorbisfile" \
+    "lib/libvorbis.a lib/libvorbisenc.a lib/libvorbisfile.a" \
+    -DOGG_INCLUDE_DIR="$libraries/include" -DOGG_LIBRARY="$libraries/lib/libogg.a"
+  mkdir -p "$libraries/include/vorbis"
+  cp "$vorbis"/include/vorbis/*.h "$libraries/include/vorbis/"
+  local flac
+  flac="$(fetch_source flac)"
+  cross_build_library flac "$flac" FLAC src/libFLAC/libFLAC.a -DWITH_OGG=OFF \
+    -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
+    -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DWITH_STACK_PROTECTOR=OFF
+  mkdir -p "$libraries/include/FLAC"
+  cp "$flac"/include/FLAC/*.h "$libraries/include/FLAC/"
+}
+
 source "$root/scripts/lib/ccache.sh"
 
 # The artwork generator runs on the build machine, so it comes from the native build.
@@ -117,27 +158,6 @@ draw_artwork_natively() {
     cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release
   fi
   cmake --build "$native" -j "$jobs" --target tarvel_app_icon PluginBinaryData CommonBinaryData
-}
-
-package_zip() {
-  local version
-  version="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")"
-  local name="tarvel-$version-windows-x64"
-  local staging="$build/packages/$name"
-  local artefacts="$build/product/plugin/Tarvel_artefacts/Release"
-  rm -rf "$staging" "$build/packages/$name.zip"
-  mkdir -p "$staging"
-  cp -r "$artefacts/VST3/Tarvel.vst3" "$staging/"
-  cp "$build/tools/render/tarvel-render.exe" "$staging/"
-  if [ -f "$artefacts/Standalone/Tarvel.exe" ]; then
-    cp "$artefacts/Standalone/Tarvel.exe" "$staging/"
-  fi
-  sed "s/@VERSION@/$version/g" "$root/packaging/windows/INSTALL.txt" |
-    sed 's/$/\r/' > "$staging/INSTALL.txt"
-  cp "$root/resources/source_sans_pro.LICENSE.txt" "$staging/"
-  (cd "$build/packages" && zip -q -r -X "$name.zip" "$name")
-  rm -rf "$staging"
-  echo "$build/packages/$name.zip"
 }
 
 install_dependencies
@@ -152,6 +172,11 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DTARVEL_PREBUILT_ARTWORK="$native/resources/artwork" \
     -DTARVEL_BUILD_TESTS=OFF -DTARVEL_BUILD_BENCH=OFF
 fi
-cmake --build "$build" -j "$jobs" --target Tarvel_VST3 Tarvel_Standalone tarvel-render \
-  tarvel-vst3-probe
-package_zip
+targets=(Tarvel_VST3 Tarvel_Standalone tarvel-render tarvel-vst3-probe)
+# The CLAP module, once the sources have one; the packages take it when it is there.
+clap_target="$(ninja -C "$build" -t targets all 2> /dev/null | grep -ioE '^tarvel[-_]clap:' | tr -d :)" || true
+if [ -n "$clap_target" ]; then
+  targets+=("$clap_target")
+fi
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+"$root/scripts/package-windows.sh"

@@ -18,22 +18,6 @@ namespace
     throw UsageError(message.toStdString());
 }
 
-// The name of a codec format this build lacks when the file starts like one, else empty.
-juce::String missingCodecOf(juce::InputStream& stream)
-{
-    if (hasCodecs)
-        return {};
-    char magic[4] = {};
-    stream.setPosition(0);
-    const bool complete = stream.read(magic, 4) == 4;
-    stream.setPosition(0);
-    if (complete && juce::String(magic, 4) == "fLaC")
-        return "FLAC";
-    if (complete && juce::String(magic, 4) == "OggS")
-        return "Ogg Vorbis";
-    return {};
-}
-
 void checkReadable(const juce::File& file)
 {
     const juce::String& path = file.getFullPathName();
@@ -50,8 +34,6 @@ void checkReadable(const juce::File& file)
     if (const juce::String chunk = damagedAiffChunk(stream); chunk.isNotEmpty())
         reject("damaged AIFF file: its \"" + chunk.trimEnd() +
                "\" chunk claims more than the file holds: " + path);
-    if (const juce::String codec = missingCodecOf(stream); codec.isNotEmpty())
-        reject("cannot read the " + codec + " file " + path + ": " + codecsMissing);
 }
 
 // The format is told by the content, not the name, so .oga, upper-case and missing extensions

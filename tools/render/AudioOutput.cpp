@@ -28,13 +28,8 @@ std::unique_ptr<juce::AudioFormat> formatFor(const juce::File& target)
         return std::make_unique<juce::WavAudioFormat>();
     if (target.hasFileExtension("aif;aiff"))
         return std::make_unique<juce::AiffAudioFormat>();
-#if JUCE_USE_FLAC
     if (target.hasFileExtension("flac"))
         return std::make_unique<juce::FlacAudioFormat>();
-#else
-    if (target.hasFileExtension("flac"))
-        reject("cannot write " + target.getFullPathName() + ": " + codecsMissing);
-#endif
     reject("cannot write " + target.getFullPathName() + ": the output name must end in " +
            writableNames);
 }

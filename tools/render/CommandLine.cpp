@@ -1,6 +1,5 @@
 #include "CommandLine.h"
 
-#include "AudioFormats.h"
 #include "UsageError.h"
 
 #include <cerrno>
@@ -218,14 +217,9 @@ Options parseCommandLine(const std::vector<std::string>& arguments)
 
 std::string usageText()
 {
-    static const std::string formats = hasCodecs
-                                           ? R"(IN: WAV, AIFF, FLAC or Ogg Vorbis, mono or stereo,
+    static const std::string formats = R"(IN: WAV, AIFF, FLAC or Ogg Vorbis, mono or stereo,
 22050 to 384000 Hz. OUT: .wav, .aif/.aiff or .flac; written beside OUT under a
-temporary name and renamed when complete.)"
-                                           : R"(IN: WAV or AIFF, mono or stereo, 22050 to 384000 Hz.
-OUT: .wav or .aif/.aiff; written beside OUT under a temporary name and renamed
-when complete. This Windows build reads and writes WAV and AIFF only: no FLAC,
-no Ogg Vorbis.)";
+temporary name and renamed when complete.)";
     return R"(Usage: tarvel-render [options] IN OUT
        tarvel-render [options] --test-signal OUT
        tarvel-render [options] --response FILE.png [--response-csv FILE.csv]
