@@ -173,10 +173,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DTARVEL_BUILD_TESTS=OFF -DTARVEL_BUILD_BENCH=OFF
 fi
 targets=(Tarvel_VST3 Tarvel_Standalone tarvel-render tarvel-vst3-probe)
-# The CLAP module, once the sources have one; the packages take it when it is there.
-clap_target="$(ninja -C "$build" -t targets all 2> /dev/null | grep -ioE '^tarvel[-_]clap:' | tr -d :)" || true
-if [ -n "$clap_target" ]; then
-  targets+=("$clap_target")
-fi
+# The CLAP module and its probe (our own CLAP host), which the test runs under Wine.
+targets+=(Tarvel_CLAP tarvel-clap-probe)
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 "$root/scripts/package-windows.sh"

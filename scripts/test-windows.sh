@@ -7,6 +7,8 @@
 #   - the installed VST3, hosted by the Windows build of tarvel-vst3-probe (JUCE's VST3 hosting),
 #     shows 8 parameters, latency 32, 9 programs and the 313-byte fresh state, restores a state
 #     chunk and renders what the Linux VST3 renders in the Linux probe;
+#   - the installed CLAP, in the Windows build of our own CLAP host (tarvel-clap-probe), renders
+#     the very bytes the Linux CLAP renders in the Linux build of it;
 #   - the engine's kernel sets, flush-to-zero and the embedded typeface on Windows;
 #   - the installed tarvel-render.exe renders what the Linux renderer renders, reads and writes
 #     FLAC (decoded: the Linux renderer's samples) and reads Ogg Vorbis, and refuses damaged files
@@ -37,7 +39,8 @@ start=$SECONDS
 echo "windows build: $((SECONDS - start)) s"
 
 source "$root/scripts/lib/ccache.sh"
-cmake --build "$native" -j "$jobs" --target Tarvel_VST3 tarvel-render tarvel-vst3-probe
+cmake --build "$native" -j "$jobs" --target Tarvel_VST3 tarvel-render tarvel-vst3-probe \
+  Tarvel_CLAP tarvel-clap-probe
 echo "linux references built: $((SECONDS - start)) s"
 
 artefacts=product/plugin/Tarvel_artefacts/Release
@@ -142,6 +145,19 @@ echo "-- the Linux VST3 in a Linux host"
 run_step "$linux_probe" check "$linux_vst3" linux-vst3.wav
 echo "-- Windows against Linux: bit-identical"
 run_step "$linux_probe" compare linux-vst3.wav windows-vst3.wav "$identical_db"
+
+echo "== the installed CLAP in our CLAP host (Wine)"
+run_step wine "$build/tests/hosts/probe/tarvel-clap-probe.exe" \
+  'C:\Program Files\Common Files\CLAP\Tarvel.clap' windows-clap.raw
+echo "-- the Linux CLAP in the same host on Linux"
+run_step "$native/tests/hosts/probe/tarvel-clap-probe" "$native/$artefacts/CLAP/Tarvel.clap" \
+  linux-clap.raw
+echo "-- Windows against Linux: the same bytes"
+if cmp -s linux-clap.raw windows-clap.raw; then
+  echo "ok     the Windows CLAP renders bit-identically to the Linux one"
+else
+  fail "the Windows CLAP's render differs from the Linux one's"
+fi
 
 echo "== the installed tarvel-render.exe (Wine) against tarvel-render"
 windows_render='C:\Program Files\Quenbrook\Tarvel\tarvel-render.exe'
