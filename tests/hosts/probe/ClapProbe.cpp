@@ -14,6 +14,7 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr uint32_t length = 48000;
+constexpr double twoPi = 6.283185307179586;
 
 int failures = 0;
 
@@ -33,8 +34,8 @@ ClapTest::Audio testSignal()
             const double t = n / sampleRate;
             const double click = (n % 12000) < 200 ? std::exp(-0.03 * (n % 12000)) : 0.0;
             audio[channel][n] =
-                static_cast<float>(0.3 * std::sin(2.0 * M_PI * (180.0 + 90.0 * channel) * t) +
-                                   0.1 * std::sin(2.0 * M_PI * 3100.0 * t) + 0.4 * click);
+                static_cast<float>(0.3 * std::sin(twoPi * (180.0 + 90.0 * channel) * t) +
+                                   0.1 * std::sin(twoPi * 3100.0 * t) + 0.4 * click);
         }
     return audio;
 }
