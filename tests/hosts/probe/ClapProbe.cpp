@@ -5,7 +5,6 @@
 //   tarvel-clap-probe MODULE OUTPUT.raw
 #include "ClapHost.h"
 
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,7 +13,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr uint32_t length = 48000;
-constexpr double twoPi = 6.283185307179586;
 
 int failures = 0;
 
@@ -24,18 +22,25 @@ void check(bool passed, const std::string& what)
     failures += passed ? 0 : 1;
 }
 
-// Two tones and a decaying click a channel: every section of the equaliser has work to do.
+// Noise and two triangle waves a channel, from integer arithmetic only: the same samples on
+// every platform, whatever its maths library rounds (the two renders must be the same bytes).
 ClapTest::Audio testSignal()
 {
     ClapTest::Audio audio(2, std::vector<float>(length));
+    uint32_t noise = 12345;
     for (uint32_t n = 0; n < length; ++n)
         for (size_t channel = 0; channel < 2; ++channel)
         {
-            const double t = n / sampleRate;
-            const double click = (n % 12000) < 200 ? std::exp(-0.03 * (n % 12000)) : 0.0;
+            noise = noise * 1664525u + 1013904223u;
+            const auto triangle = [n](uint32_t period)
+            {
+                const uint32_t phase = n % period;
+                const uint32_t rising = phase < period / 2 ? phase : period - phase;
+                return static_cast<float>(rising) / static_cast<float>(period / 2) - 0.5f;
+            };
+            const float white = static_cast<float>(noise >> 8) / 16777216.0f - 0.5f;
             audio[channel][n] =
-                static_cast<float>(0.3 * std::sin(twoPi * (180.0 + 90.0 * channel) * t) +
-                                   0.1 * std::sin(twoPi * 3100.0 * t) + 0.4 * click);
+                0.5f * triangle(channel == 0 ? 240 : 160) + 0.2f * triangle(14) + 0.1f * white;
         }
     return audio;
 }
