@@ -147,17 +147,22 @@ echo "-- Windows against Linux: bit-identical"
 run_step "$linux_probe" compare linux-vst3.wav windows-vst3.wav "$identical_db"
 
 echo "== the installed CLAP in our CLAP host (Wine)"
-run_step wine "$build/tests/hosts/probe/tarvel-clap-probe.exe" \
-  'C:\Program Files\Common Files\CLAP\Tarvel.clap' windows-clap.raw
+linux_clap_probe="$native/tests/hosts/probe/tarvel-clap-probe"
+run_step wine "$build/tests/hosts/probe/tarvel-clap-probe.exe" render \
+  'C:\Program Files\Common Files\CLAP\Tarvel.clap' windows-clap
 echo "-- the Linux CLAP in the same host on Linux"
-run_step "$native/tests/hosts/probe/tarvel-clap-probe" "$native/$artefacts/CLAP/Tarvel.clap" \
-  linux-clap.raw
-echo "-- Windows against Linux: the same bytes"
-if cmp -s linux-clap.raw windows-clap.raw; then
+run_step "$linux_clap_probe" render "$native/$artefacts/CLAP/Tarvel.clap" linux-clap
+echo "-- Windows against Linux: settings made before the first sample, the same bytes"
+if cmp -s linux-clap-settings.raw windows-clap-settings.raw; then
   echo "ok     the Windows CLAP renders bit-identically to the Linux one"
 else
   fail "the Windows CLAP's render differs from the Linux one's"
 fi
+# Glides and cross-fades run through each system's maths library: a few samples differ in the
+# last bits.
+echo "-- Windows against Linux: changes inside blocks, within $limit_db dB"
+run_step "$linux_clap_probe" compare linux-clap-automation.raw windows-clap-automation.raw \
+  "$limit_db"
 
 echo "== the installed tarvel-render.exe (Wine) against tarvel-render"
 windows_render='C:\Program Files\Quenbrook\Tarvel\tarvel-render.exe'
