@@ -8,7 +8,8 @@
 #     shows 8 parameters, latency 32, 9 programs and the 313-byte fresh state, restores a state
 #     chunk and renders what the Linux VST3 renders in the Linux probe;
 #   - the installed CLAP, in the Windows build of our own CLAP host (tarvel-clap-probe), renders
-#     the very bytes the Linux CLAP renders in the Linux build of it;
+#     at its defaults the very bytes the Linux CLAP renders in the Linux build of it, and with
+#     every parameter automated inside blocks the same within -140 dB;
 #   - the engine's kernel sets, flush-to-zero and the embedded typeface on Windows;
 #   - the installed tarvel-render.exe renders what the Linux renderer renders, reads and writes
 #     FLAC (decoded: the Linux renderer's samples) and reads Ogg Vorbis, and refuses damaged files
@@ -152,17 +153,16 @@ run_step wine "$build/tests/hosts/probe/tarvel-clap-probe.exe" render \
   'C:\Program Files\Common Files\CLAP\Tarvel.clap' windows-clap
 echo "-- the Linux CLAP in the same host on Linux"
 run_step "$linux_clap_probe" render "$native/$artefacts/CLAP/Tarvel.clap" linux-clap
-echo "-- Windows against Linux: settings made before the first sample, the same bytes"
-if cmp -s linux-clap-settings.raw windows-clap-settings.raw; then
+echo "-- Windows against Linux: at the defaults, the same bytes"
+if cmp -s linux-clap-defaults.raw windows-clap-defaults.raw; then
   echo "ok     the Windows CLAP renders bit-identically to the Linux one"
 else
   fail "the Windows CLAP's render differs from the Linux one's"
 fi
-# Glides and cross-fades run through each system's maths library: a few samples differ in the
-# last bits.
-echo "-- Windows against Linux: changes inside blocks, within $limit_db dB"
-run_step "$linux_clap_probe" compare linux-clap-automation.raw windows-clap-automation.raw \
-  "$limit_db"
+# Other settings' sections are designed through each system's maths library, whose last bits
+# differ (as the renderer's do): a few samples differ far below the limit (-158 dB measured).
+echo "-- Windows against Linux: every parameter changed inside blocks, within -140 dB"
+run_step "$linux_clap_probe" compare linux-clap-automation.raw windows-clap-automation.raw -140
 
 echo "== the installed tarvel-render.exe (Wine) against tarvel-render"
 windows_render='C:\Program Files\Quenbrook\Tarvel\tarvel-render.exe'

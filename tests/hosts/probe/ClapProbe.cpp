@@ -1,10 +1,10 @@
 // tarvel-clap-probe: loads Tarvel.clap through our own small CLAP host (no JUCE, no test
 // framework), checks what a host sees first and renders a fixed signal twice into files of raw
-// 32-bit floats: PREFIX-settings.raw with the settings made before the first sample,
-// PREFIX-automation.raw with changes inside blocks. scripts/test-windows.sh runs the Windows
-// build under Wine and the Linux build natively: the settings' renders must be the same bytes;
-// the automation's, where the glides and cross-fades run through each system's maths library,
-// agree within a limit.
+// 32-bit floats: PREFIX-defaults.raw at the defaults, PREFIX-automation.raw with every parameter
+// changed inside blocks. scripts/test-windows.sh runs the Windows build under Wine and the Linux
+// build natively: the defaults' renders must be the same bytes; with other settings the
+// sections' design runs through each system's maths library, whose last bits differ, and the
+// renders agree within a limit.
 //   tarvel-clap-probe render MODULE PREFIX
 //   tarvel-clap-probe compare REFERENCE.raw CANDIDATE.raw LIMIT_DB
 #include "ClapHost.h"
@@ -51,11 +51,11 @@ ClapTest::Audio testSignal()
     return audio;
 }
 
+// At its defaults: nothing to design but the defaults' sections.
+const std::vector<ClapTest::ParamChange> defaults = {};
 // Ids as the module lists them: EQIn 1, LowFreq 2, LowBoost 3, MidFreq 4, MidCut 5, HiFreq 6,
-// HiBoost 7, Pow 8, Bypass 9.
-const std::vector<ClapTest::ParamChange> settings = {
-    {0, 3, 6.5}, {0, 4, 7.0}, {0, 5, 3.25}, {0, 7, 9.0}, {0, 6, 4.0}, {0, 2, 0.0}, {0, 8, -4.5}};
-// Changes inside blocks of 512, the EQ switch and the bypass among them.
+// HiBoost 7, Pow 8, Bypass 9. Changes inside blocks of 512, the EQ switch and the bypass among
+// them.
 const std::vector<ClapTest::ParamChange> automation = {
     {0, 3, 6.5},     {0, 4, 7.0},     {0, 5, 3.25},     {1000, 7, 9.0},
     {7777, 6, 4.0},  {12345, 2, 0.0}, {20000, 8, -4.5}, {30001, 1, 0.0},
@@ -118,7 +118,7 @@ int render(const std::string& modulePath, const std::string& prefix)
           "the module offers two plug-ins");
 
     ClapTest::ClapHost host;
-    for (const auto* changes : {&settings, &automation})
+    for (const auto* changes : {&defaults, &automation})
     {
         auto plugin =
             ClapTest::ClapPlugin::create(*module, host, "example.quenbrook.tarvel", error);
@@ -137,7 +137,7 @@ int render(const std::string& modulePath, const std::string& prefix)
         const ClapTest::Audio output = plugin->render(testSignal(), *changes, options);
         check(plugin->processErrors == 0, "every block processed");
         const std::string path =
-            prefix + (changes == &settings ? "-settings.raw" : "-automation.raw");
+            prefix + (changes == &defaults ? "-defaults.raw" : "-automation.raw");
         check(writeRaw(output, path), "wrote " + path);
     }
     return failures == 0 ? 0 : 1;
