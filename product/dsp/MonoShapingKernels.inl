@@ -25,17 +25,10 @@ template <int Factor> KERNEL_INLINE int upsampledAt(int n, int p)
                             (sample & 1));
 }
 
-// The constants of the lookups, on the lookups' vectors.
-template <typename V> struct LookupConstants
+// The curves' constants on the lookups' vectors.
+template <typename Lookup> KERNEL_INLINE CurveConstants<Lookup> lookupConstants(const Stages& k)
 {
-    V zero, lastPoint, centre, triodeBias, pentodeBias;
-};
-
-template <typename Lookup>
-KERNEL_INLINE LookupConstants<typename Lookup::V> lookupConstants(const Stages& k)
-{
-    return {Lookup::splatAll(0.0), Lookup::splatAll(lastCurvePoint), Lookup::splatAll(curveCentre),
-            Lookup::splatAll(k.triodeBias[0]), Lookup::splatAll(k.pentodeBias[0])};
+    return curveConstants<Lookup>(k.curve.triodeBias[0], k.curve.pentodeBias[0]);
 }
 
 // Lane 0 of `count` pairs from `from` on, in the lanes of one lookup vector (the last repeated
@@ -59,29 +52,19 @@ KERNEL_INLINE void shapeMonoPositions(const ShapeContext& s, StageState& z, doub
     constexpr int phases = Factor * Samples;
     constexpr int width = phases % 4 == 0 ? 4 : 2;
     constexpr int vectors = (phases + width - 1) / width;
-    using Lookup = TimeLaneOps<width>;
+    using Lookup = StageOps<width>;
     const auto c = lookupConstants<Lookup>(s.k);
     typename Lookup::V swing[vectors];
 #pragma GCC unroll 2
     for (int q = 0; q < vectors; ++q)
-        swing[q] = Lookup::subtract(
-            Lookup::interpolate(s.curves.first, Lookup::clamp(LaneOps<width>::load(v + q * width),
-                                                              c.zero, c.lastPoint)),
-            c.triodeBias);
+        swing[q] = firstStageSwing<Lookup>(s.curves, c, LaneOps<width>::load(v + q * width));
     Pair coupled[phases];
 #pragma GCC unroll 4
     for (int p = 0; p < phases; ++p)
         coupled[p] = couple(s.k, z, Lookup::lane(swing[p / width], p % width));
 #pragma GCC unroll 2
     for (int q = 0; q < vectors; ++q)
-    {
-        const auto pentodePosition = Lookup::interpolate(
-            s.curves.second,
-            Lookup::clamp(Lookup::add(lanesOf<Lookup, width>(coupled, q * width), c.centre), c.zero,
-                          c.lastPoint));
-        swing[q] =
-            Lookup::subtract(Lookup::interpolate(s.curves.third, pentodePosition), c.pentodeBias);
-    }
+        swing[q] = thirdStageSwing<Lookup>(s.curves, c, lanesOf<Lookup, width>(coupled, q * width));
     Pair out[phases];
 #pragma GCC unroll 4
     for (int p = 0; p < phases; ++p)
@@ -116,28 +99,29 @@ KERNEL_INLINE void shapeMonoFading(ShapeContext& s, CascadeState& incomingState,
 // curve (where the shaped samples will go), and the tube stages follow group by group. The
 // incoming cascade's three sections run in lanes 0, 1 and 2 of one vector, each a sample behind
 // the one before: a sample enters section 1 while the one before is in section 2 and the one
-// before that in section 3. Each section's arithmetic is runCascade's.
+// before that in section 3. Each section runs runSection (StageKernels.inl), as a pair's does.
 class PipelinedCascade
 {
 public:
-    using Ops = TimeLaneOps<4>;
+    using Ops = StageOps<4>;
     using V = Ops::V;
 
     KERNEL_INLINE PipelinedCascade(const Cascade& cascade, const CascadeState& state)
     {
-        for (int k = 0; k < 4; ++k)
-            c[k] = sectionLanes(cascade.c[0][k], cascade.c[1][k], cascade.c[2][k]);
-        z0 = sectionLanes(state.s[0][0], state.s[1][0], state.s[2][0]);
-        z1 = sectionLanes(state.s[0][1], state.s[1][1], state.s[2][1]);
-        y = Ops::splatAll(0.0);
+        for (int k = 0; k < sectionCoefficients; ++k)
+            coefficients[k] = sectionLanes(cascade.coefficients[0][k], cascade.coefficients[1][k],
+                                           cascade.coefficients[2][k]);
+        states[0] = sectionLanes(state.sections[0][0], state.sections[1][0], state.sections[2][0]);
+        states[1] = sectionLanes(state.sections[0][1], state.sections[1][1], state.sections[2][1]);
+        outputs = Ops::splatAll(0.0);
     }
 
     KERNEL_INLINE void storeTo(CascadeState& state) const
     {
         for (int s = 0; s < numSections; ++s)
         {
-            state.s[s][0] = splat(Ops::lane(z0, s)[0]);
-            state.s[s][1] = splat(Ops::lane(z1, s)[0]);
+            state.sections[s][0] = splat(Ops::lane(states[0], s)[0]);
+            state.sections[s][1] = splat(Ops::lane(states[1], s)[0]);
         }
     }
 
@@ -146,7 +130,7 @@ public:
     // sections' outputs: lane 2 is the cascade's for the sample two steps back.
     template <int Active> KERNEL_INLINE V step(Pair x)
     {
-        return advance<Active>(Ops::shiftIn(y, x));
+        return advance<Active>(Ops::shiftIn(outputs, x));
     }
 
     // The tube stages' coupling filter has the form of a section, with its b0 pulled out too:
@@ -154,30 +138,31 @@ public:
     // operations as the sections (GroupPipeline::steadyPass).
     KERNEL_INLINE void takeCoupling(const Stages& k, const StageState& z)
     {
-        for (int i = 0; i < 4; ++i)
-            c[i] = intoCouplingLane(c[i], k.coupling[i][0]);
-        z0 = intoCouplingLane(z0, z.coupling[0][0]);
-        z1 = intoCouplingLane(z1, z.coupling[1][0]);
+        for (int i = 0; i < sectionCoefficients; ++i)
+            coefficients[i] = intoCouplingLane(coefficients[i], k.coupling[i][0]);
+        states[0] = intoCouplingLane(states[0], z.coupling[0][0]);
+        states[1] = intoCouplingLane(states[1], z.coupling[1][0]);
     }
 
     KERNEL_INLINE void giveCoupling(StageState& z)
     {
-        z.coupling[0] = splat(Ops::lane(z0, couplingLane)[0]);
-        z.coupling[1] = splat(Ops::lane(z1, couplingLane)[0]);
-        for (int i = 0; i < 4; ++i)
-            c[i] = intoCouplingLane(c[i], 0.0);
-        z0 = intoCouplingLane(z0, 0.0);
-        z1 = intoCouplingLane(z1, 0.0);
+        z.coupling[0] = splat(Ops::lane(states[0], couplingLane)[0]);
+        z.coupling[1] = splat(Ops::lane(states[1], couplingLane)[0]);
+        for (int i = 0; i < sectionCoefficients; ++i)
+            coefficients[i] = intoCouplingLane(coefficients[i], 0.0);
+        states[0] = intoCouplingLane(states[0], 0.0);
+        states[1] = intoCouplingLane(states[1], 0.0);
     }
 
     // A step of the full pipeline with lane 3 of `t` entering the coupling filter; lane 3 of
     // the result is the filter's output.
     KERNEL_INLINE V stepWithCoupling(Pair x, V t)
     {
-        return advance<7>(Ops::template blend<1 << couplingLane>(Ops::shiftIn(y, x), t));
+        return advance<7>(Ops::template blend<1 << couplingLane>(Ops::shiftIn(outputs, x), t));
     }
 
     static constexpr int couplingLane = 3;
+    static constexpr int allSections = (1 << numSections) - 1;
 
     // Step `j` of a run of `count` samples: sample j enters (if there is one), section 2 takes
     // sample j - 1 and section 3 sample j - 2 (if they exist).
@@ -205,20 +190,12 @@ public:
 private:
     template <int Active> KERNEL_INLINE V advance(V in)
     {
-        y = Ops::add(in, z0);
-        const V nextZ0 = Ops::negMulAdd(c[1], y, Ops::mulAdd(c[0], in, z1));
-        const V nextZ1 = Ops::negMulAdd(c[3], y, Ops::multiply(c[2], in));
-        if constexpr (Active == 7)
-        {
-            z0 = nextZ0;
-            z1 = nextZ1;
-        }
-        else
-        {
-            z0 = Ops::template blend<Active>(z0, nextZ0);
-            z1 = Ops::template blend<Active>(z1, nextZ1);
-        }
-        return y;
+        const V before[2] = {states[0], states[1]};
+        outputs = runSection<Ops>(coefficients, states, in);
+        if constexpr (Active != allSections)
+            for (int k = 0; k < 2; ++k)
+                states[k] = Ops::template blend<Active>(before[k], states[k]);
+        return outputs;
     }
 
     static KERNEL_INLINE V intoCouplingLane(V v, double x)
@@ -234,9 +211,10 @@ private:
         return Ops::template blend<7>(Ops::splatAll(0.0), Ops::gather(lanes));
     }
 
-    V c[4];   // b1 / b0, a1, b2 / b0, a2: section s + 1's in lane s, 0 in lane 3
-    V z0, z1; // the sections' states, likewise
-    V y;      // the sections' last outputs
+    // Section s + 1's in lane s, the coupling filter's or 0 in lane 3.
+    V coefficients[sectionCoefficients];
+    V states[2]; // the sections' states (s1, s2), likewise
+    V outputs;   // the sections' last outputs
 };
 
 // Outside a fade the phases run in groups of four through a pipeline whose steps run some groups
@@ -251,7 +229,7 @@ private:
 template <int Factor, EqualiserMode Mode> class GroupPipeline
 {
 public:
-    using Lookup = TimeLaneOps<4>;
+    using Lookup = StageOps<4>;
     using V = Lookup::V;
 
     KERNEL_INLINE GroupPipeline(const ShapeContext& s, const CascadeState& cascadeState,
@@ -438,11 +416,8 @@ private:
                 const int n = from + (t < 0 ? 0 : t < count ? t : count - 1) / Factor;
                 eqIn[p] = splat(job.eqIn[n * job.eqInStep]);
             }
-            const V plain = Lookup::multiply(inputsBehind, dryGain);
-            const V eq = Lookup::multiply(cascaded, gain);
-            positions = Lookup::mulAdd(
-                Lookup::mulAdd(Lookup::subtract(eq, plain), Lookup::gather(eqIn), plain), scale,
-                c.centre);
+            positions = mixedPosition<Lookup>(inputsBehind, Lookup::multiply(cascaded, gain),
+                                              Lookup::gather(eqIn), dryGain, scale, c.centre);
             inputsBehind = Lookup::gather(in);
         }
         else
@@ -462,23 +437,15 @@ private:
         return Lookup::gather(out);
     }
 
-    // The first stage's swing from its rest output.
     KERNEL_INLINE V firstSwing(V positionsOfGroup) const
     {
-        return Lookup::subtract(
-            Lookup::interpolate(s.curves.first,
-                                Lookup::clamp(positionsOfGroup, c.zero, c.lastPoint)),
-            c.triodeBias);
+        return firstStageSwing<Lookup>(s.curves, c, positionsOfGroup);
     }
 
     // The second and third stage.
     KERNEL_INLINE V swing(V coupledSamples) const
     {
-        const V pentodePosition = Lookup::interpolate(
-            s.curves.second,
-            Lookup::clamp(Lookup::add(coupledSamples, c.centre), c.zero, c.lastPoint));
-        return Lookup::subtract(Lookup::interpolate(s.curves.third, pentodePosition),
-                                c.pentodeBias);
+        return thirdStageSwing<Lookup>(s.curves, c, coupledSamples);
     }
 
     // The output high-pass on group g, into the shaped samples.
@@ -512,7 +479,7 @@ private:
     const int from, count;
     double* const shaped;
     PipelinedCascade cascade;
-    const LookupConstants<V> c;
+    const CurveConstants<Lookup> c;
     const V positionScale, gain, dryGain, scale;
     V heldSteps{}; // lane 2 of the cascade's last two steps, in lanes 2 and 3, for the next pass
     V positions{}, coupled{}, swung{}; // what each step hands the next
@@ -532,7 +499,7 @@ struct SingleLane
 #pragma GCC unroll 3
         for (int s = 0; s < numSections; ++s)
             for (int k = 0; k < 2; ++k)
-                loaded.s[s][k] = splat(state[s][k][0]);
+                loaded.sections[s][k] = splat(state[s][k][0]);
         return loaded;
     }
 
@@ -541,7 +508,7 @@ struct SingleLane
     {
         for (int s = 0; s < numSections; ++s)
             for (int k = 0; k < 2; ++k)
-                storeLane0(stored.s[s][k], state[s][k]);
+                storeLane0(stored.sections[s][k], state[s][k]);
     }
 
     static KERNEL_INLINE void load(ShapeContext& s, const PairState& state)

@@ -20,6 +20,9 @@ using Octo = LaneOps<8>::V;
 } // namespace
 } // namespace QBK::WetPath
 
+// The stages first: the shaping kernels, pair and mono, are built from them.
+#include "StageKernels.inl"
+
 #include "MixKernels.inl"
 #include "OversamplerKernels.inl"
 #include "ShapingKernels.inl"
