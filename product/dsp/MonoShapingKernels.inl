@@ -106,6 +106,30 @@ public:
     using Ops = StageOps<4>;
     using V = Ops::V;
 
+    static_assert(numSections == 3,
+                  "the three sections and the coupling filter fill a quad's lanes");
+    static constexpr int couplingLane = numSections;
+    static constexpr int allSections = (1 << numSections) - 1;
+    // Steps from a phase entering the cascade to its output.
+    static constexpr int delay = numSections - 1;
+
+    // The sections (a bit per lane) that take a sample at step j of a run of `count`: section
+    // s + 1 takes sample j - s.
+    static constexpr int sectionsTaking(int j, int count)
+    {
+        int sections = 0;
+        for (int s = 0; s < numSections; ++s)
+            if (j - s >= 0 && j - s < count)
+                sections |= 1 << s;
+        return sections;
+    }
+    // The first steps of a run (any count beyond them) and the steps after its last sample.
+    static constexpr int sectionsFilling(int j) { return sectionsTaking(j, delay + 1); }
+    static constexpr int sectionsDraining(int j)
+    {
+        return sectionsTaking(delay + 1 + j, delay + 1);
+    }
+
     KERNEL_INLINE PipelinedCascade(const Cascade& cascade, const CascadeState& state)
     {
         for (int k = 0; k < sectionCoefficients; ++k)
@@ -154,20 +178,20 @@ public:
         states[1] = intoCouplingLane(states[1], 0.0);
     }
 
-    // A step of the full pipeline with lane 3 of `t` entering the coupling filter; lane 3 of
-    // the result is the filter's output.
+    // A step of the full pipeline with the coupling filter's lane of `t` entering it; that lane
+    // of the result is the filter's output.
     KERNEL_INLINE V stepWithCoupling(Pair x, V t)
     {
-        return advance<7>(Ops::template blend<1 << couplingLane>(Ops::shiftIn(outputs, x), t));
+        return advance<allSections>(
+            Ops::template blend<1 << couplingLane>(Ops::shiftIn(outputs, x), t));
     }
 
-    static constexpr int couplingLane = 3;
-    static constexpr int allSections = (1 << numSections) - 1;
-
-    // Step `j` of a run of `count` samples: sample j enters (if there is one), section 2 takes
-    // sample j - 1 and section 3 sample j - 2 (if they exist).
+    // Step `j` of a run of `count` samples, decided as it runs.
     KERNEL_INLINE V stepAt(int j, int count, Pair x)
     {
+        // sectionsTaking spelt out: as a loop, or a fold, it costs the steady passes in the same
+        // kernel a register (1 to 2 % more instructions).
+        static_assert(numSections == 3, "a term per section");
         const int active = (j < count ? 1 : 0) | (j >= 1 && j - 1 < count ? 2 : 0) |
                            (j >= 2 && j - 2 < count ? 4 : 0);
         switch (active)
@@ -208,7 +232,7 @@ private:
     static KERNEL_INLINE V sectionLanes(Pair first, Pair second, Pair third)
     {
         const Pair lanes[4] = {first, second, third, third};
-        return Ops::template blend<7>(Ops::splatAll(0.0), Ops::gather(lanes));
+        return Ops::template blend<allSections>(Ops::splatAll(0.0), Ops::gather(lanes));
     }
 
     // Section s + 1's in lane s, the coupling filter's or 0 in lane 3.
@@ -218,14 +242,23 @@ private:
 };
 
 // Outside a fade the phases run in groups of four through a pipeline whose steps run some groups
-// behind each other: in one pass the equaliser takes the phases of group g (and gives the
-// positions of group g - 1, as its cascade holds each phase two steps), the first stage and the
-// coupling filter take group g - 3, the second and third stage group g - 4, the output high-pass
-// group g - 6. Each step's filter feeds back sample by sample; run one after the other over a
-// run, the steps would wait on each other's chains, while groups apart their chains are
+// behind each other. Each step's filter feeds back sample by sample; run one after the other
+// over a run, the steps would wait on each other's chains, while groups apart their chains are
 // independent and the processor runs them side by side. A group's samples pass from step to
 // step in one vector. The last group of a run may be short (fewer than four phases); its
 // missing lanes carry whatever the vectors held, and no filter takes them.
+//
+// The schedule: in pass g each step runs on the group its lag puts behind the equaliser's.
+//
+//   step                          lag  group   hands on           held for (passes)
+//   equalise: cascade and mix      0   g       positions of g-1   2: positions, earlierPositions
+//   first stage, coupling filter   3   g - 3   coupled            1: coupled
+//   second and third stage         4   g - 4   swung              2: swung, earlierSwung
+//   output high-pass               6   g - 6   shaped samples
+//
+//   passes 0 .. 5                filling: a step joins at the pass that equals its lag
+//   passes 6 .. groups - 1       steady (steadyPass): all steps, the first stage a pass ahead
+//   passes groups .. groups + 5  draining: a step runs while its group is one of the run's
 template <int Factor, EqualiserMode Mode> class GroupPipeline
 {
 public:
@@ -234,9 +267,9 @@ public:
 
     KERNEL_INLINE GroupPipeline(const ShapeContext& s, const CascadeState& cascadeState,
                                 const StageState& z, const ShapeJob& job, int from, int to)
-        : s(s), job(job), z(z), from(from), count((to - from) * Factor),
+        : context(s), job(job), tubeFilters(z), from(from), count((to - from) * Factor),
           shaped(job.shaped + Factor * from), cascade(s.incoming, cascadeState),
-          c(lookupConstants<Lookup>(s.k)),
+          curve(lookupConstants<Lookup>(s.k)),
           positionScale(Lookup::splatAll((splat(s.incoming.gain) * s.k.firstStageScale)[0])),
           gain(Lookup::splatAll(s.incoming.gain)), dryGain(Lookup::splatAll(s.k.dryGain[0])),
           scale(Lookup::splatAll(s.k.firstStageScale[0]))
@@ -250,21 +283,64 @@ public:
             runWholeGroups(groups);
         else
             for (int g = 0; g < groups + outputLag; ++g)
-                pass<Entry::Any, true, true, true>(g, groups);
+                pass<Entry::Any, allSteps>(g, groups);
         cascade.storeTo(cascadeState);
-        stageState = z;
+        stageState = tubeFilters;
     }
 
 private:
-    static constexpr int lag = 2; // steps from a phase entering the cascade to its output
-    // How many groups behind the equaliser the other steps run. The coupling filter runs in
-    // the cascade's free lane, so its input, which depends on the cascade's outputs, comes from
-    // two passes back: one pass back, each pass's cascade would wait on the lookups of the one
-    // before. The two chained lookups of the second and third stage take longer than a pass
-    // lasts, so the high-pass takes their output two passes after they start, not one: the
-    // processor retires in order, and with one the next pass could not retire until they had
-    // finished.
-    static constexpr int couplingLag = 3, swingLag = 4, outputLag = 6;
+    // The steps after the equaliser, and the schedule's lags: how many groups behind the
+    // equaliser each runs. The coupling filter runs in the cascade's free lane, so its input,
+    // which depends on the cascade's outputs, comes from two passes back: one pass back, each
+    // pass's cascade would wait on the lookups of the one before. The two chained lookups of
+    // the second and third stage take longer than a pass lasts, so the high-pass takes their
+    // output two passes after they start, not one: the processor retires in order, and with
+    // one the next pass could not retire until they had finished.
+    enum Step
+    {
+        coupleStep,
+        swingStep,
+        outputStep,
+        stepCount
+    };
+    static constexpr int lags[stepCount] = {3, 4, 6};
+    static constexpr int couplingLag = lags[coupleStep], swingLag = lags[swingStep],
+                         outputLag = lags[outputStep];
+
+    // A pass's steps, one flag each.
+    static constexpr int runsCoupling = 1 << coupleStep, runsSwing = 1 << swingStep,
+                         runsOutput = 1 << outputStep,
+                         allSteps = runsCoupling | runsSwing | runsOutput;
+    // Draining only: the last steady pass ran the first stage on the group this pass couples.
+    static constexpr int firstSwungAhead = 1 << stepCount;
+
+    // What the schedule's hand-overs hold (see pass): the positions leave the equaliser a group
+    // late and wait two passes; the coupled signal waits one, the swings two.
+    static_assert(PipelinedCascade::delay < 4, "a group's positions leave in the next pass");
+    static_assert(couplingLag == 1 + 2, "positions wait in positions and earlierPositions");
+    static_assert(swingLag == couplingLag + 1, "the coupled signal waits in coupled");
+    static_assert(outputLag == swingLag + 2, "swings wait in swung and earlierSwung");
+    static_assert(couplingLag < swingLag && swingLag < outputLag, "the steps run in order");
+
+    // The steps of filling pass g, and of draining pass groups + d: each runs on its group
+    // when that group is one of the run's (the run has at least outputLag groups).
+    static constexpr int fillingSteps(int g)
+    {
+        int steps = 0;
+        for (int step = 0; step < stepCount; ++step)
+            if (g >= lags[step])
+                steps |= 1 << step;
+        return steps;
+    }
+    static constexpr int drainingSteps(int d)
+    {
+        int steps = d == 0 ? firstSwungAhead : 0;
+        for (int step = 0; step < stepCount; ++step)
+            if (d < lags[step])
+                steps |= 1 << step;
+        return steps;
+    }
+
     // Two steady passes a loop turn where the back-end has 32 vector registers (measured 2 to
     // 3 % faster); with 16, the longer turn spills more values and runs 5 % slower.
     static constexpr int steadyPassesPerTurn = LaneOps<8>::native ? 2 : 1;
@@ -283,46 +359,49 @@ private:
     // compiles.
     KERNEL_INLINE void runWholeGroups(int groups)
     {
-        pass<Entry::Filling, false, false, false>(0, groups);
-        pass<Entry::Full, false, false, false>(1, groups);
-        pass<Entry::Full, false, false, false>(2, groups);
-        pass<Entry::Full, true, false, false>(3, groups);
-        pass<Entry::Full, true, true, false>(4, groups);
-        pass<Entry::Full, true, true, false>(5, groups);
-        cascade.takeCoupling(s.k, z);
+        static_assert(fillingSteps(outputLag) == allSteps && drainingSteps(outputLag) == 0,
+                      "filling and draining last outputLag passes each");
+        fill(groups, std::make_integer_sequence<int, outputLag>{});
+        cascade.takeCoupling(context.k, tubeFilters);
         nextFirstSwung = firstSwing(earlierPositions);
 #pragma GCC unroll steadyPassesPerTurn
         for (int g = outputLag; g < groups; ++g)
             steadyPass(g);
-        cascade.giveCoupling(z);
-        pass<Entry::Draining, true, true, true, true>(groups, groups);
-        pass<Entry::None, true, true, true>(groups + 1, groups);
-        pass<Entry::None, true, true, true>(groups + 2, groups);
-        pass<Entry::None, false, true, true>(groups + 3, groups);
-        pass<Entry::None, false, false, true>(groups + 4, groups);
-        pass<Entry::None, false, false, true>(groups + 5, groups);
+        cascade.giveCoupling(tubeFilters);
+        drain(groups, std::make_integer_sequence<int, outputLag>{});
     }
 
-    // Pass g: the equaliser on group g, the other steps (where they run) on the groups behind
+    template <int... G> KERNEL_INLINE void fill(int groups, std::integer_sequence<int, G...>)
+    {
+        (pass < G == 0 ? Entry::Filling : Entry::Full, fillingSteps(G) > (G, groups), ...);
+    }
+
+    template <int... D> KERNEL_INLINE void drain(int groups, std::integer_sequence<int, D...>)
+    {
+        (pass < D == 0 ? Entry::Draining : Entry::None, drainingSteps(D) > (groups + D, groups),
+         ...);
+    }
+
+    // Pass g: the equaliser on group g, the other steps (those in `Steps`) on the groups behind
     // it. With Entry::Any each step checks whether its group exists and is whole.
-    // (FirstSwungAhead: the last steady pass has run the first stage on the group this pass
-    // couples.)
-    template <Entry E, bool Couple, bool Swing, bool Output, bool FirstSwungAhead = false>
-    KERNEL_INLINE void pass(int g, int groups)
+    template <Entry E, int Steps> KERNEL_INLINE void pass(int g, int groups)
     {
         constexpr bool checked = E == Entry::Any;
+        constexpr bool couples = (Steps & runsCoupling) != 0, swings = (Steps & runsSwing) != 0,
+                       outputs = (Steps & runsOutput) != 0;
         const V positionsBehind = earlierPositions, coupledBehind = coupled,
                 swungBehind = earlierSwung;
         earlierPositions = positions;
         earlierSwung = swung;
         if (E != Entry::None && (!checked || g <= groups))
             equalise<E>(g);
-        if (Couple && (!checked || (g >= couplingLag && g - couplingLag < groups)))
-            coupled = couple<!checked>(
-                g - couplingLag, FirstSwungAhead ? nextFirstSwung : firstSwing(positionsBehind));
-        if (Swing && (!checked || (g >= swingLag && g - swingLag < groups)))
+        if (couples && (!checked || (g >= couplingLag && g - couplingLag < groups)))
+            coupled = couple<!checked>(g - couplingLag, (Steps & firstSwungAhead) != 0
+                                                            ? nextFirstSwung
+                                                            : firstSwing(positionsBehind));
+        if (swings && (!checked || (g >= swingLag && g - swingLag < groups)))
             swung = swing(coupledBehind);
-        if (Output && (!checked || (g >= outputLag && g - outputLag < groups)))
+        if (outputs && (!checked || (g >= outputLag && g - outputLag < groups)))
             output<!checked>(g - outputLag, swungBehind);
     }
 
@@ -345,7 +424,7 @@ private:
         {
             in[p] = splat(input(g, p));
             out[p] = cascade.stepWithCoupling(in[p], Lookup::broadcastLane(firstSwung, p));
-            y[p] = highPass(s.k, z, Lookup::lane(swungBehind, p));
+            y[p] = highPass(context.k, tubeFilters, Lookup::lane(swungBehind, p));
         }
         leave(g, in, out);
         coupled =
@@ -353,7 +432,7 @@ private:
         storeLow(g - outputLag, y);
     }
 
-    // Steps 4g to 4g + 3 of the cascade (those before count + lag): the phases of group g
+    // Steps 4g to 4g + 3 of the cascade (those before count + delay): the phases of group g
     // enter, and with the two phases held from the pass before, group g - 1's positions leave.
     template <Entry E> KERNEL_INLINE void equalise(int g)
     {
@@ -371,22 +450,25 @@ private:
         const int t = 4 * g + p;
         in = splat(0.0);
         out = Lookup::splatAll(0.0);
+        using Cascade = PipelinedCascade;
+        static_assert(Cascade::delay == 2, "two steps to fill and two to drain");
         if constexpr (E == Entry::Draining)
         {
-            if (p < lag)
-                out = p == 0 ? cascade.template step<6>(in) : cascade.template step<4>(in);
+            if (p < Cascade::delay)
+                out = p == 0 ? cascade.template step<Cascade::sectionsDraining(0)>(in)
+                             : cascade.template step<Cascade::sectionsDraining(1)>(in);
             return;
         }
-        if (E == Entry::Any && t >= count + lag)
+        if (E == Entry::Any && t >= count + Cascade::delay)
             return;
         if (E != Entry::Any || t < count)
             in = splat(input(g, p));
         if constexpr (E == Entry::Filling)
-            out = p == 0   ? cascade.template step<1>(in)
-                  : p == 1 ? cascade.template step<3>(in)
-                           : cascade.template step<7>(in);
+            out = p == 0   ? cascade.template step<Cascade::sectionsFilling(0)>(in)
+                  : p == 1 ? cascade.template step<Cascade::sectionsFilling(1)>(in)
+                           : cascade.template step<Cascade::allSections>(in);
         else if constexpr (E == Entry::Full)
-            out = cascade.template step<7>(in);
+            out = cascade.template step<Cascade::allSections>(in);
         else
             out = cascade.stepAt(t, count, in);
     }
@@ -403,7 +485,8 @@ private:
     {
         // The lower lanes of each pair of lanes of two steps' outputs, a vector the held steps
         // take instead of two: lanes 2 and 3 of it are what the positions need.
-        static_assert(lag == 2, "the cascade's output is in the lower lane of the upper pair");
+        static_assert(PipelinedCascade::delay == 2,
+                      "the cascade's output is in the lower lane of the upper pair");
         const V cascaded = Lookup::upperHalves(heldSteps, Lookup::interleaveLow(out[0], out[1]));
         heldSteps = Lookup::interleaveLow(out[2], out[3]);
         if constexpr (Mode == EqualiserMode::Mixed)
@@ -417,11 +500,11 @@ private:
                 eqIn[p] = splat(job.eqIn[n * job.eqInStep]);
             }
             positions = mixedPosition<Lookup>(inputsBehind, Lookup::multiply(cascaded, gain),
-                                              Lookup::gather(eqIn), dryGain, scale, c.centre);
+                                              Lookup::gather(eqIn), dryGain, scale, curve.centre);
             inputsBehind = Lookup::gather(in);
         }
         else
-            positions = Lookup::mulAdd(cascaded, positionScale, c.centre);
+            positions = Lookup::mulAdd(cascaded, positionScale, curve.centre);
     }
 
     // The coupling filter on group g, from the first stage's swings (Whole: its four phases
@@ -432,20 +515,20 @@ private:
 #pragma GCC unroll 4
         for (int p = 0; p < 4; ++p)
             out[p] = Whole || 4 * g + p < count
-                         ? QBK::WetPath::couple(s.k, z, Lookup::lane(swing, p))
+                         ? QBK::WetPath::couple(context.k, tubeFilters, Lookup::lane(swing, p))
                          : splat(0.0);
         return Lookup::gather(out);
     }
 
     KERNEL_INLINE V firstSwing(V positionsOfGroup) const
     {
-        return firstStageSwing<Lookup>(s.curves, c, positionsOfGroup);
+        return firstStageSwing<Lookup>(context.curves, curve, positionsOfGroup);
     }
 
     // The second and third stage.
     KERNEL_INLINE V swing(V coupledSamples) const
     {
-        return thirdStageSwing<Lookup>(s.curves, c, coupledSamples);
+        return thirdStageSwing<Lookup>(context.curves, curve, coupledSamples);
     }
 
     // The output high-pass on group g, into the shaped samples.
@@ -457,12 +540,13 @@ private:
             Pair y[4];
 #pragma GCC unroll 4
             for (int p = 0; p < 4; ++p)
-                y[p] = highPass(s.k, z, Lookup::lane(swungSamples, p));
+                y[p] = highPass(context.k, tubeFilters, Lookup::lane(swungSamples, p));
             storeLow(g, y);
         }
         else
             for (int p = 0; 4 * g + p < count; ++p)
-                storeLane0(highPass(s.k, z, Lookup::lane(swungSamples, p)), out + p);
+                storeLane0(highPass(context.k, tubeFilters, Lookup::lane(swungSamples, p)),
+                           out + p);
     }
 
     // Lane 0 of a group's pairs, into its place among the shaped samples.
@@ -473,13 +557,13 @@ private:
         pairStore(out + 2, lowLanes(y[2], y[3]));
     }
 
-    const ShapeContext& s;
+    const ShapeContext& context;
     const ShapeJob& job;
-    StageState z; // kept here, not behind a reference, so that it stays in registers
+    StageState tubeFilters; // kept here, not behind a reference, so that it stays in registers
     const int from, count;
     double* const shaped;
     PipelinedCascade cascade;
-    const CurveConstants<Lookup> c;
+    const CurveConstants<Lookup> curve;
     const V positionScale, gain, dryGain, scale;
     V heldSteps{}; // lane 2 of the cascade's last two steps, in lanes 2 and 3, for the next pass
     V positions{}, coupled{}, swung{}; // what each step hands the next

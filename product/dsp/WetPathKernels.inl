@@ -10,6 +10,8 @@
 
 #include "WetPathKernels.h"
 
+#include <utility>
+
 namespace QBK::WetPath
 {
 namespace
