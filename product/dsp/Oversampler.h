@@ -1,38 +1,33 @@
 #pragma once
 
 #include "ChannelPair.h"
+#include "ProcessSpec.h"
 #include "WetPathKernels.h"
 
 namespace QBK
 {
 
-// The interpolator before the wet path and the decimator after it: 4x below 50 kHz, 2x below
-// 100 kHz, none above (OversamplingFilters designs them). Both are laid out for the kernels with
-// the chain's input gain folded into the interpolator's taps and its output gain into the
-// decimator's. Their histories live with each channel pair (ChannelPair).
+// The interpolator before the wet path and the decimator after it, at the spec's factor
+// (OversamplingFilters designs them). Both are laid out for the kernels with the chain's input
+// gain folded into the interpolator's taps and its output gain into the decimator's. Their
+// histories live with each channel pair (ChannelPair).
 class Oversampler
 {
 public:
-    void prepare(double sampleRate, double inputGain, double outputGain);
+    void prepare(const ProcessSpec& spec);
     int factor() const { return setup.oversampling; }
 
-    // One chunk of `count` host samples of a pair: its inputs up to the oversampled rate, and
-    // its shaped samples back down to one pair per host sample.
-    void upsample(const WetPath::KernelSet& kernels, const ChannelPair& pair, int count,
+    // One chunk of `count` host samples of a pair, with the kernels of its layout: its inputs up
+    // to the oversampled rate, and its shaped samples back down to one per host sample.
+    void upsample(const WetPath::LayoutKernels& kernels, const ChannelPair& pair, int count,
                   double* upsampled) const
     {
-        if (pair.singleChannel())
-            kernels.upsampleMono(setup, pair.upsamplerInput(), count, upsampled);
-        else
-            kernels.upsample(setup, pair.upsamplerInput(), count, upsampled);
+        kernels.upsample(setup, pair.upsamplerInput(), count, upsampled);
     }
-    void decimate(const WetPath::KernelSet& kernels, const ChannelPair& pair, int count,
+    void decimate(const WetPath::LayoutKernels& kernels, const ChannelPair& pair, int count,
                   double* decimated) const
     {
-        if (pair.singleChannel())
-            kernels.decimateMono(setup, pair.decimatorInput(), count, decimated);
-        else
-            kernels.decimate(setup, pair.decimatorInput(), count, decimated);
+        kernels.decimate(setup, pair.decimatorInput(), count, decimated);
     }
 
 private:

@@ -38,24 +38,26 @@ namespace QBK::WetPath
 namespace
 {
 
+// A single channel's input and output have one buffer; the layout's signature has two.
+template <typename Sample>
+void guardSingle(const Sample* input, const Sample*, int count, double* dry, double* wet)
+{
+    guardMonoInput<Sample>(input, count, dry, wet);
+}
+
+template <typename Sample> void mixSingle(const MixJob& job, Sample* out, Sample*)
+{
+    mixMono<Sample>(job, out);
+}
+
 constexpr KernelSet kernelSetFor(InstructionSet instructionSet)
 {
     return {instructionSet,
-            &guardInput<double>,
-            &guardInput<float>,
-            &upsample,
-            &shape,
-            &decimate,
-            &mix<double>,
-            &mix<float>,
-            &computeBiases,
-            &guardMonoInput<double>,
-            &guardMonoInput<float>,
-            &upsampleMono,
-            &shapeMono,
-            &decimateMono,
-            &mixMono<double>,
-            &mixMono<float>};
+            {&guardInput<double>, &guardInput<float>, &upsample, &shape, &decimate, &mix<double>,
+             &mix<float>},
+            {&guardSingle<double>, &guardSingle<float>, &upsampleMono, &shapeMono, &decimateMono,
+             &mixSingle<double>, &mixSingle<float>},
+            &computeBiases};
 }
 
 } // namespace
