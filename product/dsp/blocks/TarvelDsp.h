@@ -27,7 +27,7 @@ class TarvelDsp : public BaseDsp
 {
 public:
     static constexpr int maxChannels = 8;
-    static constexpr int fixedLatency = 32;
+    static constexpr int fixedLatency = TarvelModel::latency;
 
     // Starts in the parameters' default state; prepare() before the first block.
     TarvelDsp();

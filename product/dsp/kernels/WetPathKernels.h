@@ -46,6 +46,7 @@ constexpr int chunkLength(int factor, int lanes)
 constexpr int maxOversampledDoubles = maxChunk * maxFactor;
 static_assert(maxOversampledDoubles >= 2 * maxOversampledChunk, "room for a pair's chunk too");
 constexpr int inputHistory = 32; // host samples the interpolator and the dry path look back
+static_assert(inputHistory == TarvelModel::latency, "the dry path is delayed by the latency");
 constexpr int upsamplingTaps = Oversampling::tapsPerPhase;
 // Padded with zero taps to whole quads, and to an even number of quads for the 512-bit kernels.
 constexpr int maxDecimationQuads = 66;
