@@ -10,7 +10,7 @@ namespace QBK
 void ChannelPair::prepare(const ProcessSpec& spec, int firstChannel)
 {
     oversampling = spec.factor;
-    stride = spec.lanesFrom(firstChannel);
+    stride = lanesFrom(spec, firstChannel);
     decimatorWindow = Oversampling::decimationLength(oversampling);
     reset();
 }

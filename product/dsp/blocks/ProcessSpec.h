@@ -16,15 +16,19 @@ struct ProcessSpec
     int factor = 1; // 4 below 50 kHz, 2 below 100 kHz, 1 above (Oversampling::factorFor)
     double oversampledRate = 0.0;
     int channels = 0;
-
-    static ProcessSpec forRate(double hostRate, int channels)
-    {
-        const int factor = Oversampling::factorFor(hostRate);
-        return {hostRate, factor, hostRate * factor, channels};
-    }
-
-    // The lanes of the pair whose first channel is `first`: 2, or 1 for a channel alone.
-    int lanesFrom(int first) const { return std::clamp(channels - first, 1, 2); }
 };
+
+// The spec for a host rate (the factor follows from it) and a number of channels.
+inline ProcessSpec processSpecFor(double hostRate, int channels)
+{
+    const int factor = Oversampling::factorFor(hostRate);
+    return {hostRate, factor, hostRate * factor, channels};
+}
+
+// The lanes of the pair whose first channel is `first`: 2, or 1 for a channel alone.
+inline int lanesFrom(const ProcessSpec& spec, int first)
+{
+    return std::clamp(spec.channels - first, 1, 2);
+}
 
 } // namespace QBK

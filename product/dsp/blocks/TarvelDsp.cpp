@@ -63,10 +63,9 @@ void TarvelDsp::prepare(const DSP::AudioSettings& newSettings)
     if (!DSP::sameAudioSettings(settings, newSettings))
     {
         settings = newSettings;
-        spec = ProcessSpec::forRate(
-            settings.sampleRate,
-            std::clamp(std::min(settings.numInputChannels, settings.numOutputChannels), 0,
-                       maxChannels));
+        spec = processSpecFor(settings.sampleRate, std::clamp(std::min(settings.numInputChannels,
+                                                                       settings.numOutputChannels),
+                                                              0, maxChannels));
         glide.prepare(spec);
         oversampler.prepare(spec);
         equaliser.prepare(spec);
@@ -232,7 +231,7 @@ void TarvelDsp::processBlock(int numSamples, const Sample* const* inputs, Sample
     {
         run.pair = &pairs[first / 2];
         // The one place the pair's layout picks its kernels.
-        run.kernels = &kernels->forLanes(run.pair->lanes());
+        run.kernels = &WetPath::layoutKernels(*kernels, run.pair->lanes());
         run.first = first;
         run.lanes = std::min(2, channels - first);
         const int chunk = WetPath::chunkLength(oversampler.factor(), run.lanes);

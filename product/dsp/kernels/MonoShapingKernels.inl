@@ -298,18 +298,18 @@ private:
     // one the next pass could not retire until they had finished.
     enum Step
     {
-        coupleStep,
-        swingStep,
-        outputStep,
-        stepCount
+        CoupleStep,
+        SwingStep,
+        OutputStep
     };
+    static constexpr int stepCount = OutputStep + 1;
     static constexpr int lags[stepCount] = {3, 4, 6};
-    static constexpr int couplingLag = lags[coupleStep], swingLag = lags[swingStep],
-                         outputLag = lags[outputStep];
+    static constexpr int couplingLag = lags[CoupleStep], swingLag = lags[SwingStep],
+                         outputLag = lags[OutputStep];
 
     // A pass's steps, one flag each.
-    static constexpr int runsCoupling = 1 << coupleStep, runsSwing = 1 << swingStep,
-                         runsOutput = 1 << outputStep,
+    static constexpr int runsCoupling = 1 << CoupleStep, runsSwing = 1 << SwingStep,
+                         runsOutput = 1 << OutputStep,
                          allSteps = runsCoupling | runsSwing | runsOutput;
     // Draining only: the last steady pass ran the first stage on the group this pass couples.
     static constexpr int firstSwungAhead = 1 << stepCount;

@@ -32,10 +32,10 @@ KERNEL_INLINE void loadCascade(Cascade& cascade, const SecondOrderSection (&sect
     for (int s = 0; s < numSections; ++s)
     {
         const SecondOrderSection& c = sections[s];
-        cascade.coefficients[s][sectionB1] = splat(c[C::B1] / c[C::B0]);
-        cascade.coefficients[s][sectionA1] = splat(c[C::A1]);
-        cascade.coefficients[s][sectionB2] = splat(c[C::B2] / c[C::B0]);
-        cascade.coefficients[s][sectionA2] = splat(c[C::A2]);
+        cascade.coefficients[s][SectionB1] = splat(c[C::B1] / c[C::B0]);
+        cascade.coefficients[s][SectionA1] = splat(c[C::A1]);
+        cascade.coefficients[s][SectionB2] = splat(c[C::B2] / c[C::B0]);
+        cascade.coefficients[s][SectionA2] = splat(c[C::A2]);
         cascade.gain *= c[C::B0];
     }
 }
@@ -68,10 +68,7 @@ KERNEL_INLINE CascadeState silentState()
 
 KERNEL_INLINE Pair runCascade(const Cascade& cascade, CascadeState& state, Pair x)
 {
-#pragma GCC unroll 3
-    for (int s = 0; s < numSections; ++s)
-        x = runSection<PairOps>(cascade.coefficients[s], state.sections[s], x);
-    return x;
+    return runSections<PairOps>(cascade.coefficients, state.sections, x);
 }
 
 // The chunk's constants, one lane pair each.

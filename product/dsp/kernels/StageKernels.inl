@@ -19,12 +19,12 @@ constexpr double curveCentre = 0.5 * lastCurvePoint; // where an input of 0 land
 // s2 = b2/b0 x - a2 y. Its coefficients in this order; its output times b0 is the section's.
 enum SectionCoefficient
 {
-    sectionB1, // b1 / b0
-    sectionA1,
-    sectionB2, // b2 / b0
-    sectionA2,
-    sectionCoefficients
+    SectionB1, // b1 / b0
+    SectionA1,
+    SectionB2, // b2 / b0
+    SectionA2
 };
+constexpr int sectionCoefficients = SectionA2 + 1;
 
 // The coupling filter runs as a section: its coefficients come in the section's form.
 static_assert(sizeof(TubeSetup::coupling) == sectionCoefficients * sizeof(double),
@@ -36,9 +36,20 @@ template <typename Ops, typename V>
 KERNEL_INLINE V runSection(const V (&c)[sectionCoefficients], V (&state)[2], V x)
 {
     const V y = Ops::add(x, state[0]);
-    state[0] = Ops::negMulAdd(c[sectionA1], y, Ops::mulAdd(c[sectionB1], x, state[1]));
-    state[1] = Ops::negMulAdd(c[sectionA2], y, Ops::multiply(c[sectionB2], x));
+    state[0] = Ops::negMulAdd(c[SectionA1], y, Ops::mulAdd(c[SectionB1], x, state[1]));
+    state[1] = Ops::negMulAdd(c[SectionA2], y, Ops::multiply(c[SectionB2], x));
     return y;
+}
+
+// A cascade of sections, each taking the one before's output.
+template <typename Ops, typename V, int Sections>
+KERNEL_INLINE V runSections(const V (&c)[Sections][sectionCoefficients], V (&state)[Sections][2],
+                            V x)
+{
+#pragma GCC unroll 3
+    for (int s = 0; s < Sections; ++s)
+        x = runSection<Ops>(c[s], state[s], x);
+    return x;
 }
 
 // The curves' constants, on the lookups' vectors.

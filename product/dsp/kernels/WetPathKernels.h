@@ -194,10 +194,13 @@ struct KernelSet
     LayoutKernels pair, single;
     // Sets the two biases from this kernel set's own rest outputs.
     void (*computeBiases)(TubeSetup& tubes);
-
-    // The kernels for a pair (2 lanes) or a single channel (1).
-    const LayoutKernels& forLanes(int lanes) const { return lanes == 1 ? single : pair; }
 };
+
+// The kernels for a pair (2 lanes) or a single channel (1).
+inline const LayoutKernels& layoutKernels(const KernelSet& set, int lanes)
+{
+    return lanes == 1 ? set.single : set.pair;
+}
 
 const KernelSet& baselineKernels();
 // What the baseline set runs on in this build: "SSE2", "NEON" or "portable C++".
