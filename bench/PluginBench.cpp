@@ -2,6 +2,7 @@
 // frame around the engine, the engine), white noise in, every equaliser section engaged. The
 // real-time factor table covers sample rates x block sizes x mono/stereo x float/double.
 #include "BenchSignals.h"
+#include "HostPreparation.h"
 #include "TarvelProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -26,16 +27,7 @@ template <typename Sample>
 void pluginThroughput(benchmark::State& state, double sampleRate, int channels, int blockSize)
 {
     auto processor = QBK::TarvelProcessor::create();
-    const auto set =
-        channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add(set);
-    layout.outputBuses.add(set);
-    processor->setBusesLayout(layout);
-    processor->setProcessingPrecision(std::is_same_v<Sample, double>
-                                          ? juce::AudioProcessor::doublePrecision
-                                          : juce::AudioProcessor::singlePrecision);
-    processor->prepareToPlay(sampleRate, blockSize);
+    TestProcessor::prepareAsHost<Sample>(*processor, channels, sampleRate, blockSize);
     engageAllControls(*processor);
 
     juce::AudioBuffer<Sample> source(channels, blockSize), buffer(channels, blockSize);

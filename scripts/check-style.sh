@@ -3,10 +3,11 @@
 # on JUCE.
 #   scripts/check-style.sh [build dir]         format: every source; tidy: the sources that differ
 #                                              from main (or from HEAD when on main)
-#   TARVEL_TIDY_ALL=1 scripts/check-style.sh   tidy every source (about 14 CPU-minutes; the CTest
-#                                              test source-style, and so CI, runs this)
+#   TARVEL_TIDY_ALL=1 scripts/check-style.sh   tidy every source (the CTest test source-style,
+#                                              and so CI, runs this)
 #   TARVEL_TIDY_ENGINE=1 scripts/check-style.sh  tidy every source that builds without JUCE
-#                                              (base/dsp, product/dsp, tests/dsp: about a minute)
+#                                              (base/dsp, product/dsp, tests/dsp)
+# What each costs: the README's table ("Source style").
 # clang-tidy reads the checks from .clang-tidy and the compile commands of the build directory
 # (default build/). A source that build does not compile is read with the commands of the
 # sanitizer build (build-asan, where the fuzz targets are built) or, for the generators that run

@@ -2,6 +2,8 @@
 
 #include "BaseProcessor.h"
 #include "EmbeddedResources.h"
+#include "PluginInfo.h"
+#include "PresetExport.h"
 
 namespace QBK
 {
@@ -12,7 +14,7 @@ constexpr int bottomBarFocusOrder = 1000;
 } // namespace
 
 BaseEditor::BaseEditor(BaseProcessor& processor, const EditorFace& face)
-    : juce::AudioProcessorEditor(processor), owner(processor),
+    : juce::AudioProcessorEditor(processor), owner(processor), menu(*this, processor.identity()),
       presetManager(processor, bottomBarLook),
       aboutOverlay(face.about, About::versionText(processor.identity()), face.versionTextTopLeft)
 {
@@ -81,6 +83,29 @@ void BaseEditor::addAboutOverlay(juce::Rectangle<int> hotspot)
     aboutOverlay.setComponentID(EditorParts::aboutPage);
     addAndMakeVisible(aboutOverlay);
     aboutOverlay.toBack();
+}
+
+juce::Array<juce::Slider*> BaseEditor::menuKnobs() const
+{
+    juce::Array<juce::Slider*> sliders;
+    for (auto* knob : knobControls)
+        sliders.add(knob);
+    return sliders;
+}
+
+const ProductIdentity& BaseEditor::productIdentity() const
+{
+    return owner.identity();
+}
+
+juce::String BaseEditor::pluginInfoText() const
+{
+    return composePluginInfo(owner);
+}
+
+juce::String BaseEditor::presetExportText() const
+{
+    return composePresetExport(owner, knobControls, toggleControls);
 }
 
 void BaseEditor::showAbout()

@@ -6,6 +6,7 @@
 #include "KeyboardEntry.h"
 #include "Knob.h"
 #include "Menu.h"
+#include "MenuHost.h"
 #include "PresetManager.h"
 #include "Toggle.h"
 #include "TransparentButton.h"
@@ -42,7 +43,7 @@ constexpr const char* aboutPage = "aboutPage";
 // maker's banner, the preset selector and the menu button, the About overlay, the settings menu,
 // and the lists of controls bound to the processor's parameters. Its logical size is fixed by the
 // picture.
-class BaseEditor : public juce::AudioProcessorEditor
+class BaseEditor : public juce::AudioProcessorEditor, private MenuHost
 {
 public:
     ~BaseEditor() override;
@@ -64,7 +65,7 @@ public:
     // The bound controls, in the order they were added.
     const juce::OwnedArray<Knob>& knobs() const { return knobControls; }
     const juce::OwnedArray<Toggle>& toggles() const { return toggleControls; }
-    void showAbout();
+    void showAbout() override;
 
     int getControlParameterIndex(juce::Component& control) override;
     void paint(juce::Graphics& g) override;
@@ -77,12 +78,19 @@ protected:
     BaseEditor(BaseProcessor& processor, const EditorFace& face);
 
 private:
+    // What the settings menu sees of the editor (MenuHost).
+    juce::Array<juce::Slider*> menuKnobs() const override;
+    const ProductIdentity& productIdentity() const override;
+    juce::String pluginInfoText() const override;
+    juce::String presetExportText() const override;
+    juce::Component* messageParent() override { return this; }
+
     void addBottomBar();
     void addAboutOverlay(juce::Rectangle<int> hotspot);
 
     static constexpr int bottomBarHeight = 29;
     BaseProcessor& owner;
-    Menu menu{*this};
+    Menu menu;
     int editorWidth = 0;
     int editorHeight = 0;
     int numKeyboardControls = 0;

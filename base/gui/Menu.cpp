@@ -1,12 +1,8 @@
 #include "Menu.h"
 
 #include "AtomicFileWrite.h"
-#include "BaseEditor.h"
-#include "BaseProcessor.h"
 #include "HostScale.h"
 #include "MenuChoices.h"
-#include "PluginInfo.h"
-#include "PresetExport.h"
 #include "UserSettings.h"
 
 namespace QBK
@@ -18,30 +14,31 @@ juce::PopupMenu choiceSubMenu(MenuChoices::Group group, int tickedChoice)
 {
     juce::PopupMenu subMenu;
     for (auto id = int(group.first); id <= int(group.last); ++id)
-        subMenu.addItem(id, MenuChoices::menuText(Menu::MenuChoice(id)), true, id == tickedChoice);
+        subMenu.addItem(id, MenuChoices::menuText(id), true, id == tickedChoice);
     return subMenu;
 }
 
-void addCommand(juce::PopupMenu& menu, Menu::MenuChoice command)
+void addCommand(juce::PopupMenu& menu, Menu::Command command)
 {
     menu.addItem(command, MenuChoices::menuText(command));
 }
 } // namespace
 
-Menu::Menu(BaseEditor& owner)
-    : editor(owner), settings(new juce::DynamicObject()), settingsPath(defaultSettingsPath()),
-      desktop(createSystemDesktopActions())
+Menu::Menu(MenuHost& host, const ProductIdentity& identity)
+    : editor(host), settings(new juce::DynamicObject()),
+      settingsPath(defaultSettingsPath(identity)), desktop(createSystemDesktopActions())
 {
 }
 
 Menu::~Menu() = default;
 
-juce::String Menu::defaultSettingsPath()
+juce::String Menu::defaultSettingsPath(const ProductIdentity& identity)
 {
-    // One file for every instance in every host, so the name holds no product.
+    // One file for all the maker's products, every instance in every host: the name holds no
+    // product.
     return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
                .getFullPathName() +
-           "/Quenbrook/settings.json";
+           "/" + identity.makerFolder + "/settings.json";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -52,7 +49,7 @@ void Menu::setKnobMode(MenuChoice choice)
     knobMode = choice;
     const auto style =
         choice == KnobCircular ? juce::Slider::Rotary : juce::Slider::RotaryHorizontalVerticalDrag;
-    for (auto* knob : editor.knobs())
+    for (auto* knob : editor.menuKnobs())
         if (knob->getSliderStyle() != juce::Slider::LinearVertical)
             knob->setSliderStyle(style);
     settings->setProperty("knob_mode", MenuChoices::settingsText(choice));
@@ -61,7 +58,7 @@ void Menu::setKnobMode(MenuChoice choice)
 void Menu::setKnobSensitivity(MenuChoice choice)
 {
     knobSensitivity = choice;
-    for (auto* knob : editor.knobs())
+    for (auto* knob : editor.menuKnobs())
         knob->setMouseDragSensitivity(MenuChoices::dragSensitivity(choice));
     settings->setProperty("knob_sensitivity", MenuChoices::settingsText(choice));
 }
@@ -151,10 +148,10 @@ void Menu::runCommand(int itemID)
     switch (itemID)
     {
     case CheckForUpdates:
-        desktop->openWebPage(juce::URL(editor.baseProcessor().identity().releases));
+        desktop->openWebPage(juce::URL(editor.productIdentity().releases));
         break;
     case OpenManual:
-        openManual(localManualFile(editor.baseProcessor().identity()));
+        openManual(localManualFile(editor.productIdentity()));
         break;
     case ShowAbout:
         editor.showAbout();
@@ -176,7 +173,7 @@ void Menu::runCommand(int itemID)
 juce::File Menu::localManualFile(const ProductIdentity& identity)
 {
     return juce::File::getSpecialLocation(juce::File::globalApplicationsDirectory)
-        .getChildFile("Quenbrook")
+        .getChildFile(identity.makerFolder)
         .getChildFile("Manuals")
         .getChildFile(juce::String(identity.name) + ".pdf");
 }
@@ -186,13 +183,13 @@ void Menu::openManual(const juce::File& localManual)
     if (localManual != juce::File() && localManual.exists())
         desktop->openFile(localManual);
     else
-        desktop->openWebPage(juce::URL(editor.baseProcessor().identity().onlineManual));
+        desktop->openWebPage(juce::URL(editor.productIdentity().onlineManual));
 }
 
 void Menu::showInfo()
 {
-    const auto& processor = editor.baseProcessor();
-    desktop->showMessage(processor.identity().name, composePluginInfo(processor), &editor);
+    desktop->showMessage(editor.productIdentity().name, editor.pluginInfoText(),
+                         editor.messageParent());
 }
 
 void Menu::savePreset()
@@ -210,7 +207,7 @@ void Menu::savePreset()
 void Menu::exportPresetTo(const juce::File& target) const
 {
     // Composed first and written once, so a failed write never leaves half a listing.
-    writeFileAtomically(target, composePresetExport(editor));
+    writeFileAtomically(target, editor.presetExportText());
 }
 
 void Menu::setDesktopActions(std::unique_ptr<DesktopActions> actions)

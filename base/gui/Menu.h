@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DesktopActions.h"
+#include "MenuChoices.h"
+#include "MenuHost.h"
 #include "ProductIdentity.h"
 #include "UserSettings.h"
 
@@ -10,16 +12,16 @@
 namespace QBK
 {
 
-class BaseEditor;
-
 // The editor's settings menu: it holds the user's three editor preferences, applies them to the
 // editor, keeps them in the per-user settings file, and carries out the menu's commands. Its
-// choices (Menu::MenuChoice) are the preferences' values from UserSettings.h and the commands.
-class Menu : public MenuChoiceValues
+// choices are the preferences' values from UserSettings.h (Menu::MenuChoice) and its commands
+// (Menu::Command, MenuChoices.h). It reaches the editor through MenuHost alone.
+class Menu : public MenuChoiceValues, public MenuCommands
 {
 public:
     // Reads nothing from disk: the editor factory calls loadSettings() once the editor is built.
-    explicit Menu(BaseEditor& owner);
+    // The settings file lies in the maker's folder of `identity`.
+    Menu(MenuHost& host, const ProductIdentity& identity);
     virtual ~Menu();
 
     // Each setter applies its preference to the editor and records it in `settings`; none of
@@ -57,7 +59,7 @@ public:
     // Through the desktop actions, as every web page the editor opens.
     void openWebPage(const juce::URL& address);
 
-    static juce::String defaultSettingsPath();
+    static juce::String defaultSettingsPath(const ProductIdentity& identity);
     // The file this menu reads and writes, fixed when it is made.
     const juce::String& settingsFile() const { return settingsPath; }
     // The preferences as the next save writes them.
@@ -66,7 +68,7 @@ public:
 private:
     void runCommand(int itemID);
 
-    BaseEditor& editor;
+    MenuHost& editor;
     int knobMode = KnobLinear;
     int knobSensitivity = SensitivityNormal;
     int uiSize = SizeM;

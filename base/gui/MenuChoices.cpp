@@ -7,7 +7,7 @@ namespace
 {
 struct ChoiceTexts
 {
-    MenuChoice choice;
+    int itemID;
     const char* menuText;
     const char* settingsText;
 };
@@ -24,25 +24,25 @@ constexpr ChoiceTexts choiceTexts[] = {
     {MenuChoiceValues::SizeL, "L (110%)", "l"},
     {MenuChoiceValues::SizeXL, "XL (150%)", "xl"},
     {MenuChoiceValues::SizeXXL, "XXL (200%)", "xxl"},
-    {MenuChoiceValues::CheckForUpdates, "Check for Updates...", ""},
-    {MenuChoiceValues::OpenManual, "Open Manual...", ""},
-    {MenuChoiceValues::ShowAbout, "About...", ""},
-    {MenuChoiceValues::ShowInfo, "Plugin/DAW Info...", ""},
-    {MenuChoiceValues::SavePreset, "Save Preset...", ""},
+    {MenuCommands::CheckForUpdates, "Check for Updates...", ""},
+    {MenuCommands::OpenManual, "Open Manual...", ""},
+    {MenuCommands::ShowAbout, "About...", ""},
+    {MenuCommands::ShowInfo, "Plugin/DAW Info...", ""},
+    {MenuCommands::SavePreset, "Save Preset...", ""},
 };
 
-const ChoiceTexts* find(MenuChoice choice)
+const ChoiceTexts* find(int itemID)
 {
     for (const auto& entry : choiceTexts)
-        if (entry.choice == choice)
+        if (entry.itemID == itemID)
             return &entry;
     return nullptr;
 }
 } // namespace
 
-const char* menuText(MenuChoice choice)
+const char* menuText(int itemID)
 {
-    const auto* entry = find(choice);
+    const auto* entry = find(itemID);
     return entry != nullptr ? entry->menuText : "";
 }
 

@@ -1,13 +1,32 @@
 #pragma once
 
-#include "UserSettings.h"
+#include "PreferenceValues.h"
+
+#include <juce_core/juce_core.h>
+
+namespace QBK
+{
+// The settings menu's commands, numbered on from the preferences' values (the popup menu's item
+// identifiers).
+struct MenuCommands
+{
+    enum Command : int
+    {
+        CheckForUpdates = MenuChoiceValues::SizeXXL + 1,
+        OpenManual,
+        ShowAbout,
+        ShowInfo,
+        SavePreset
+    };
+};
+} // namespace QBK
 
 // The words, factors and distances behind each menu choice.
 namespace QBK::MenuChoices
 {
 
-// The item's text in the popup menu.
-const char* menuText(MenuChoice choice);
+// The item's text in the popup menu, a preference's value or a command.
+const char* menuText(int itemID);
 // The word stored in the settings file; empty for the commands.
 const char* settingsText(MenuChoice choice);
 // Global window scale of a size choice; 1 for anything else.

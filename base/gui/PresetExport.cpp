@@ -1,6 +1,5 @@
 #include "PresetExport.h"
 
-#include "BaseEditor.h"
 #include "BaseProcessor.h"
 
 #include <iomanip>
@@ -35,20 +34,21 @@ juce::String formatGeneralNumber(double value)
     return juce::String(text.str());
 }
 
-juce::String composePresetExport(const BaseEditor& editor)
+juce::String composePresetExport(const BaseProcessor& processor,
+                                 const juce::OwnedArray<Knob>& knobs,
+                                 const juce::OwnedArray<Toggle>& toggles)
 {
     juce::String text;
-    text << "Preset for " << editor.baseProcessor().identity().name << lineEnd << lineEnd;
+    text << "Preset for " << processor.identity().name << lineEnd << lineEnd;
 
-    for (const auto* knob : editor.knobs())
+    for (const auto* knob : knobs)
         text << knob->getComponentID() << ": " << formatGeneralNumber(knob->getValue()) << lineEnd;
 
-    for (const auto* toggle : editor.toggles())
+    for (const auto* toggle : toggles)
     {
         const auto id = toggle->getComponentID();
         const auto on = toggle->getToggleState();
-        text << id << ": " << (on ? "1" : "0") << " " << choiceText(editor.baseProcessor(), id, on)
-             << lineEnd;
+        text << id << ": " << (on ? "1" : "0") << " " << choiceText(processor, id, on) << lineEnd;
     }
     return text;
 }

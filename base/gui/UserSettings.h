@@ -1,35 +1,11 @@
 #pragma once
 
+#include "PreferenceValues.h"
+
 #include <juce_core/juce_core.h>
 
 namespace QBK
 {
-
-// The settings menu's choices: the values of the three preferences, then the commands. They are
-// also the popup menu's item identifiers, so 0 stays free for "dismissed".
-struct MenuChoiceValues
-{
-    enum MenuChoice
-    {
-        KnobLinear = 1,
-        KnobCircular = 2,
-        SensitivityNormal = 3,
-        SensitivityMedium = 4,
-        SensitivityLow = 5,
-        SizeXS = 6,
-        SizeS = 7,
-        SizeM = 8,
-        SizeL = 9,
-        SizeXL = 10,
-        SizeXXL = 11,
-        CheckForUpdates = 12,
-        OpenManual = 13,
-        ShowAbout = 14,
-        ShowInfo = 15,
-        SavePreset = 16
-    };
-};
-using MenuChoice = MenuChoiceValues::MenuChoice;
 
 // The three editor preferences as the settings file gives them.
 struct UserSettings

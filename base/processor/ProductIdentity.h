@@ -14,6 +14,9 @@ struct ProductIdentity
     const char* makerWebSite = "";
     const char* onlineManual = "";
     const char* releases = "";
+    // The maker's folder, under the user's application data (the settings file, shared by all
+    // the maker's products) and the system's applications (the installed manuals).
+    const char* makerFolder = "Quenbrook";
 };
 
 } // namespace QBK

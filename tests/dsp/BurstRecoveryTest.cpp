@@ -141,8 +141,8 @@ class BurstRecoveryEverywhere : public testing::TestWithParam<std::tuple<double,
 TEST_P(BurstRecoveryEverywhere, FallsSilentAndPassesNoNonNumber)
 {
     const auto [rate, set] = GetParam();
-    if (!TarvelDsp().useInstructionSet(set))
-        GTEST_SKIP() << "this CPU lacks the instruction set";
+    if (!TestKernels::available(set))
+        GTEST_SKIP() << "this CPU lacks the " << TestKernels::name(set) << " kernels";
     for (const int setting : {1, 2})
         for (const Burst burst : {Burst{floatMax, 10}, Burst{-floatMax, 1}, Burst{notANumber, 10}})
         {
@@ -155,13 +155,10 @@ std::string
 rateAndKernelsName(const testing::TestParamInfo<std::tuple<double, InstructionSet>>& info)
 {
     const auto& [rate, set] = info.param;
-    const char* names[] = {"Baseline", "Avx2Fma", "Avx512"};
-    return std::to_string(static_cast<int>(rate)) + "Hz_" + names[static_cast<int>(set)];
+    return std::to_string(static_cast<int>(rate)) + "Hz_" + TestKernels::name(set);
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndKernels, BurstRecoveryEverywhere,
                          testing::Combine(testing::Values(44100.0, 48000.0, 96000.0, 192000.0),
-                                          testing::Values(InstructionSet::Baseline,
-                                                          InstructionSet::Avx2Fma,
-                                                          InstructionSet::Avx512)),
+                                          testing::ValuesIn(TestKernels::all)),
                          rateAndKernelsName);

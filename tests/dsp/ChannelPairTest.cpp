@@ -23,13 +23,14 @@ TEST(ChannelPair, HistoriesCarryAcrossChunksLaneByLane)
 {
     constexpr int factor = 4;
     auto pair = std::make_unique<ChannelPair>();
-    pair->prepare(factor);
+    pair->prepare(QBK::processSpecFor(48000.0, 2), 0);
+    ASSERT_EQ(pair->lanes(), 2);
     const auto left = ramp(150, 1.0f), right = ramp(150, 1001.0f);
     int fed = 0;
     for (const int count : {64, 23, 63})
     {
-        pair->appendInput(QBK::WetPath::baselineKernels(), left.data() + fed, right.data() + fed,
-                          count);
+        pair->appendInput(QBK::WetPath::baselineKernels().pair, left.data() + fed,
+                          right.data() + fed, count);
         for (int i = 0; i < count; ++i)
         {
             const int back = fed + i - ChannelPair::dryWindow; // the input 32 samples back
@@ -61,9 +62,9 @@ TEST(ChannelPair, HistoriesCarryAcrossChunksLaneByLane)
 TEST(ChannelPair, BypassMovesOnlyTheDryDelayAndALaneClearsAlone)
 {
     auto pair = std::make_unique<ChannelPair>();
-    pair->prepare(2);
+    pair->prepare(QBK::processSpecFor(96000.0, 2), 0);
     const auto wet = ramp(40, 1.0f), bypassed = ramp(40, 501.0f);
-    pair->appendInput(QBK::WetPath::baselineKernels(), wet.data(), wet.data(), 40);
+    pair->appendInput(QBK::WetPath::baselineKernels().pair, wet.data(), wet.data(), 40);
     pair->advance(40);
     const std::vector<double> before(pair->upsamplerInput(), pair->upsamplerInput() + 64);
 
@@ -84,13 +85,13 @@ TEST(ChannelPair, SingleChannelHoldsItsSamplesOneAfterTheOther)
 {
     constexpr int factor = 2;
     auto pair = std::make_unique<ChannelPair>();
-    pair->prepare(factor, 1);
+    pair->prepare(QBK::processSpecFor(96000.0, 3), 2);
     ASSERT_TRUE(pair->singleChannel());
     const auto input = ramp(120, 1.0f);
     int fed = 0;
     for (const int count : {37, 64})
     {
-        pair->appendInput(QBK::WetPath::baselineKernels(), input.data() + fed,
+        pair->appendInput(QBK::WetPath::baselineKernels().single, input.data() + fed,
                           static_cast<const float*>(nullptr), count);
         for (int i = 0; i < count; ++i)
         {

@@ -152,15 +152,7 @@ template <typename Sample> void expectEquivalent(const Scenario& s, InstructionS
     }
 }
 
-std::vector<InstructionSet> availableSets()
-{
-    std::vector<InstructionSet> sets = {InstructionSet::Baseline};
-    if (QBK::WetPath::avx2FmaKernels() != nullptr)
-        sets.push_back(InstructionSet::Avx2Fma);
-    if (QBK::WetPath::avx512Kernels() != nullptr)
-        sets.push_back(InstructionSet::Avx512);
-    return sets;
-}
+using TestKernels::availableSets;
 } // namespace
 
 TEST(EngineEquivalence, MatchesTheReferenceInEveryScenarioPrecisionAndInstructionSet)

@@ -5,6 +5,45 @@
 #include <cmath>
 #include <vector>
 
+// The kernel sets: which this CPU runs, and their names. A test of a set the CPU lacks calls
+// GTEST_SKIP() (so a run on a narrower CPU shows what it did not test), never a plain return.
+namespace TestKernels
+{
+using QBK::WetPath::InstructionSet;
+
+constexpr InstructionSet all[] = {InstructionSet::Baseline, InstructionSet::Avx2Fma,
+                                  InstructionSet::Avx512};
+
+inline bool available(InstructionSet set)
+{
+    switch (set)
+    {
+    case InstructionSet::Avx2Fma:
+        return QBK::WetPath::avx2FmaKernels() != nullptr;
+    case InstructionSet::Avx512:
+        return QBK::WetPath::avx512Kernels() != nullptr;
+    default:
+        return true;
+    }
+}
+
+inline std::vector<InstructionSet> availableSets()
+{
+    std::vector<InstructionSet> sets;
+    for (const InstructionSet set : all)
+        if (available(set))
+            sets.push_back(set);
+    return sets;
+}
+
+inline const char* name(InstructionSet set)
+{
+    return set == InstructionSet::Baseline  ? "Baseline"
+           : set == InstructionSet::Avx2Fma ? "Avx2Fma"
+                                            : "Avx512";
+}
+} // namespace TestKernels
+
 namespace TestSignals
 {
 

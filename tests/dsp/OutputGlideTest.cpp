@@ -10,10 +10,10 @@ namespace
 OutputGlide glideTowards(double power, double gain, double eqIn)
 {
     OutputGlide glide;
-    glide.prepare(48000.0);
+    glide.prepare(QBK::processSpecFor(48000.0, 2));
     glide.setLevel({1.0, 1.0});
     glide.setEqIn(1.0);
-    glide.reset();
+    glide.settle();
     glide.setLevel({power, gain});
     glide.setEqIn(eqIn);
     return glide;
@@ -44,10 +44,10 @@ TEST(OutputGlide, ProcessWithAndWithoutOutputsTakesTheSameOnePoleSteps)
     EXPECT_LT(power[0], 1.0);
 }
 
-TEST(OutputGlide, ResetJumpsToTheTargetsAndASettledGlideHoldsThem)
+TEST(OutputGlide, SettleJumpsToTheTargetsAndASettledGlideHoldsThem)
 {
     OutputGlide glide = glideTowards(0.0, 2.0, 0.0);
-    glide.reset();
+    glide.settle();
     OutputGlide::Values values = glide.values();
     EXPECT_EQ(values.power, 0.0);
     EXPECT_EQ(values.gain, 2.0);

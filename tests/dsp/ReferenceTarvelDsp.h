@@ -22,6 +22,7 @@ public:
     static constexpr int maxChannels = 8;
     static constexpr int numSections = TarvelModel::numSections;
     static constexpr int fixedLatency = 32;
+    static_assert(fixedLatency == TarvelModel::latency, "the model's latency");
 
     ReferenceTarvelDsp();
     ~ReferenceTarvelDsp() override = default;

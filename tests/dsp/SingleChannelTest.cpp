@@ -51,14 +51,13 @@ std::vector<double> signal(double rate, unsigned seed)
     return x;
 }
 
-// Runs `channels` through a fresh engine with the kernel set, the block cycle and the control
-// moves above, a few blocks bypassed on the way; false when the CPU lacks the kernel set.
+// Runs `channels` through a fresh engine with the kernel set (one the CPU runs), the block cycle
+// and the control moves above, a few blocks bypassed on the way.
 template <typename Sample>
-bool render(std::vector<std::vector<Sample>>& channels, double rate, InstructionSet set)
+void render(std::vector<std::vector<Sample>>& channels, double rate, InstructionSet set)
 {
     QBK::TarvelDsp engine;
-    if (!engine.useInstructionSet(set))
-        return false;
+    ASSERT_TRUE(engine.useInstructionSet(set));
     const int count = static_cast<int>(channels.size());
     engine.prepare({rate, 512, count, count});
     const int length = static_cast<int>(channels[0].size());
@@ -78,7 +77,6 @@ bool render(std::vector<std::vector<Sample>>& channels, double rate, Instruction
             engine.process(n, pointers.data(), pointers.data());
         start += n;
     }
-    return true;
 }
 
 template <typename Sample> std::vector<Sample> as(const std::vector<double>& x)
@@ -105,18 +103,15 @@ template <typename Sample> void checkSingleChannelsAgainstStereo(double rate, In
 {
     const auto left = signal(rate, 3), right = signal(rate, 5), third = signal(rate, 7);
     std::vector<std::vector<Sample>> stereo{as<Sample>(left), as<Sample>(right)};
-    if (!render(stereo, rate, set))
-        return;
+    render(stereo, rate, set);
     std::vector<std::vector<Sample>> mono{as<Sample>(left)};
     render(mono, rate, set);
     std::vector<std::vector<Sample>> three{as<Sample>(right), as<Sample>(third), as<Sample>(left)};
     render(three, rate, set);
 
-    const char* setName = set == InstructionSet::Baseline  ? "baseline"
-                          : set == InstructionSet::Avx2Fma ? "AVX2"
-                                                           : "AVX-512";
-    const std::string what = std::to_string(static_cast<int>(rate)) + " Hz, " + setName +
-                             " kernels, " + (sizeof(Sample) == sizeof(float) ? "float" : "double");
+    const std::string what = std::to_string(static_cast<int>(rate)) + " Hz, " +
+                             TestKernels::name(set) + " kernels, " +
+                             (sizeof(Sample) == sizeof(float) ? "float" : "double");
     expectSameBits(mono[0], stereo[0], "mono against the stereo left channel, " + what);
     expectSameBits(three[2], stereo[0], "third of three channels against stereo left, " + what);
     expectSameBits(three[0], stereo[1], "first of three channels against stereo right, " + what);
@@ -124,13 +119,22 @@ template <typename Sample> void checkSingleChannelsAgainstStereo(double rate, In
 
 } // namespace
 
-TEST(SingleChannel, SoundsAsTheLeftChannelOfAStereoEngineToTheBit)
+class SingleChannel : public testing::TestWithParam<InstructionSet>
 {
+};
+
+TEST_P(SingleChannel, SoundsAsTheLeftChannelOfAStereoEngineToTheBit)
+{
+    const InstructionSet set = GetParam();
+    if (!TestKernels::available(set))
+        GTEST_SKIP() << "this CPU lacks the " << TestKernels::name(set) << " kernels";
     for (const double rate : {44100.0, 48000.0, 96000.0, 192000.0})
-        for (const InstructionSet set :
-             {InstructionSet::Baseline, InstructionSet::Avx2Fma, InstructionSet::Avx512})
-        {
-            checkSingleChannelsAgainstStereo<double>(rate, set);
-            checkSingleChannelsAgainstStereo<float>(rate, set);
-        }
+    {
+        checkSingleChannelsAgainstStereo<double>(rate, set);
+        checkSingleChannelsAgainstStereo<float>(rate, set);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(KernelSets, SingleChannel, testing::ValuesIn(TestKernels::all),
+                         [](const testing::TestParamInfo<InstructionSet>& info)
+                         { return std::string(TestKernels::name(info.param)); });

@@ -1,7 +1,7 @@
 // Tests of the tube stage transfer tables and the tube lookup.
 //
-// Needs: the library holding product/dsp/TarvelTubeTables.cpp (tarvel_dsp) with product/dsp on
-// the include path, and GoogleTest (gtest_main). It includes the generator source
+// Needs: the library holding product/dsp/model/TarvelTubeTables.cpp (tarvel_dsp) with product/dsp
+// on the include path, and GoogleTest (gtest_main). It includes the generator source
 // tools/tube-tables/generate_tube_tables.cpp (by a path relative to this file) to check that the
 // committed table file is exactly the generator's output; the committed file is found through
 // the optional compile definition TARVEL_SOURCE_DIR (the repository root, e.g.
@@ -296,7 +296,7 @@ TEST(TubeTablesGenerator, ReproducesTheCommittedFileByteForByte)
         root = slash == std::string::npos ? std::string(".") : root.substr(0, slash);
     }
 #endif
-    const std::string path = root + "/product/dsp/TarvelTubeTables.cpp";
+    const std::string path = root + "/product/dsp/model/TarvelTubeTables.cpp";
     std::ifstream file(path, std::ios::binary);
     ASSERT_TRUE(file.good()) << "cannot open " << path
                              << " (define TARVEL_SOURCE_DIR as the repository root)";

@@ -5,6 +5,7 @@
 // module's process() call none of them either. It runs on its own: the hooks would count every
 // other test's work too.
 #include "ControlAutomation.h"
+#include "HostPreparation.h"
 #include "Lv2Ports.h"
 #include "TarvelProcessor.h"
 
@@ -186,16 +187,7 @@ template <typename Sample>
 Counts processWhileAutomating(int channels, double rate, int blockSize, int blocks, bool bypassed)
 {
     auto processor = QBK::TarvelProcessor::create();
-    const auto set =
-        channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add(set);
-    layout.outputBuses.add(set);
-    EXPECT_TRUE(processor->setBusesLayout(layout));
-    processor->setProcessingPrecision(std::is_same_v<Sample, double>
-                                          ? juce::AudioProcessor::doublePrecision
-                                          : juce::AudioProcessor::singlePrecision);
-    processor->prepareToPlay(rate, blockSize);
+    EXPECT_TRUE(TestProcessor::prepareAsHost<Sample>(*processor, channels, rate, blockSize));
 
     juce::AudioBuffer<Sample> buffer(channels, blockSize);
     juce::MidiBuffer midi;

@@ -9,6 +9,11 @@ namespace
 using SettingsTest::readBytes;
 using SettingsTest::writeBytes;
 
+juce::String exportOf(const QBK::BaseEditor& editor)
+{
+    return QBK::composePresetExport(editor.baseProcessor(), editor.knobs(), editor.toggles());
+}
+
 const std::string defaultExport = "Preset for Tarvel\r\n"
                                   "\r\n"
                                   "LowFreq: 2\r\n"
@@ -50,7 +55,7 @@ protected:
 
 TEST_F(PresetExport, DefaultsListEveryKnobThenEverySwitch)
 {
-    EXPECT_EQ(QBK::composePresetExport(*editor).toStdString(), defaultExport);
+    EXPECT_EQ(exportOf(*editor).toStdString(), defaultExport);
 }
 
 TEST_F(PresetExport, ListsWhatTheControlsShow)
@@ -61,16 +66,16 @@ TEST_F(PresetExport, ListsWhatTheControlsShow)
     knob("Pow").setValue(0.0, juce::sendNotificationSync);
     editor->toggles()[0]->setToggleState(false, juce::sendNotificationSync);
 
-    EXPECT_EQ(QBK::composePresetExport(*editor).toStdString(), "Preset for Tarvel\r\n"
-                                                               "\r\n"
-                                                               "LowFreq: 2\r\n"
-                                                               "LowBoost: 0.123457\r\n"
-                                                               "MidFreq: 7\r\n"
-                                                               "MidCut: 0\r\n"
-                                                               "HiFreq: 2\r\n"
-                                                               "HiBoost: 1\r\n"
-                                                               "Pow: 0\r\n"
-                                                               "EQIn: 0 Off\r\n");
+    EXPECT_EQ(exportOf(*editor).toStdString(), "Preset for Tarvel\r\n"
+                                               "\r\n"
+                                               "LowFreq: 2\r\n"
+                                               "LowBoost: 0.123457\r\n"
+                                               "MidFreq: 7\r\n"
+                                               "MidCut: 0\r\n"
+                                               "HiFreq: 2\r\n"
+                                               "HiBoost: 1\r\n"
+                                               "Pow: 0\r\n"
+                                               "EQIn: 0 Off\r\n");
 }
 
 // The manual's example listing is what the export writes for the settings it shows.
@@ -95,7 +100,7 @@ TEST_F(PresetExport, ManualExampleIsWhatTheExportWrites)
         else if (value.isNotEmpty())
             knob(id).setValue(value.getDoubleValue(), juce::sendNotificationSync);
     }
-    EXPECT_EQ(QBK::composePresetExport(*editor).toStdString(), expected.toStdString());
+    EXPECT_EQ(exportOf(*editor).toStdString(), expected.toStdString());
     // Whole numbers are written without a decimal point, as the manual says.
     EXPECT_TRUE(example.contains("LowFreq: 2"));
     EXPECT_FALSE(manual.contains("always a decimal point"));
@@ -104,7 +109,7 @@ TEST_F(PresetExport, ManualExampleIsWhatTheExportWrites)
 TEST_F(PresetExport, SwitchWithoutAChoiceParameterHasNoChoiceText)
 {
     editor->toggles()[0]->setComponentID("NotAParameter");
-    EXPECT_TRUE(QBK::composePresetExport(*editor).endsWith("\r\nNotAParameter: 1 \r\n"));
+    EXPECT_TRUE(exportOf(*editor).endsWith("\r\nNotAParameter: 1 \r\n"));
 }
 
 // A locale that writes "," as decimal separator, as a host in many countries might install.
@@ -151,7 +156,7 @@ TEST_F(PresetExport, SavingOverAnExistingFileReplacesAllOfIt)
     knob("HiBoost").setValue(0.75, juce::sendNotificationSync);
     openSaveDialog()(target);
     EXPECT_EQ(readBytes(target).substr(0, 19), "Preset for Tarvel\r\n");
-    EXPECT_EQ(readBytes(target), QBK::composePresetExport(*editor).toStdString());
+    EXPECT_EQ(readBytes(target), exportOf(*editor).toStdString());
 }
 
 TEST_F(PresetExport, CancelledOrLateAnswersWriteNothing)

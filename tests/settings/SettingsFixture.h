@@ -147,7 +147,8 @@ protected:
     void SetUp() override
     {
         // Never run against the real user's files.
-        ASSERT_TRUE(juce::File(QBK::Menu::defaultSettingsPath()).isAChildOf(home.folder));
+        ASSERT_TRUE(juce::File(QBK::Menu::defaultSettingsPath(processor->identity()))
+                        .isAChildOf(home.folder));
     }
 
     void TearDown() override

@@ -1,6 +1,6 @@
 // Generator for the tube stage transfer tables.
 //
-// Writes product/dsp/TarvelTubeTables.cpp, the three constant tables QBK::TarvelTRIODE1,
+// Writes product/dsp/model/TarvelTubeTables.cpp, the three constant tables QBK::TarvelTRIODE1,
 // QBK::TarvelTRIODE2 and QBK::TarvelPENTODE of 2049 doubles each: element 0 is the table's
 // input scale, elements 1 ... 2048 are the 2048 curve points D[0] ... D[2047].
 //
@@ -358,7 +358,7 @@ inline std::string formatTicks(Ticks t)
     return std::to_string(static_cast<long long>(whole)) + "." + frac;
 }
 
-// The complete text of product/dsp/TarvelTubeTables.cpp.
+// The complete text of product/dsp/model/TarvelTubeTables.cpp.
 inline std::string generateTubeTablesSource()
 {
     const std::array<Table, tableCount> tables = buildTables();
@@ -374,7 +374,7 @@ inline std::string generateTubeTablesSource()
            "// interpolation (Fritsch-Carlson) on the point index; all values rounded to 10 "
            "decimal places.\n"
            "// To change the tables, change the generator and run:\n"
-           "//     tarvel-tube-tables product/dsp/TarvelTubeTables.cpp\n"
+           "//     tarvel-tube-tables product/dsp/model/TarvelTubeTables.cpp\n"
            "// tests/dsp/TubeTablesTest.cpp checks that this file is exactly the generator's "
            "output.\n"
            "//\n"

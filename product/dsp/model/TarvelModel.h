@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EqualiserNetwork.h"
+#include "OversamplingFilters.h"
 #include "SecondOrderSection.h"
 #include "TarvelParameters.h"
 
@@ -19,6 +20,10 @@ constexpr double warpFrequency = 1000.0;
 constexpr double fadeSeconds = 0.05;
 // The network is of sixth order: it runs as three second-order sections.
 constexpr int numSections = 3;
+// The engine's latency in host samples: the interpolator's delay and the decimator's. The dry
+// path is delayed as much, so that it meets the wet path in time. Stated here once; the places
+// that repeat the number assert it.
+constexpr int latency = 2 * Oversampling::hostDelay;
 
 // What "Pow" sets: whether the unit is on (the wet share's target) and its linear output gain.
 struct OutputLevel

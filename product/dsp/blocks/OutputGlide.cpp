@@ -18,9 +18,9 @@ double endOfGlide(double value, double target)
 }
 } // namespace
 
-void OutputGlide::prepare(double sampleRate)
+void OutputGlide::prepare(const ProcessSpec& spec)
 {
-    coefficient = 1.0 - std::exp(-1.0 / (TarvelModel::fadeSeconds * sampleRate));
+    coefficient = 1.0 - std::exp(-1.0 / (TarvelModel::fadeSeconds * spec.hostRate));
 }
 
 int OutputGlide::process(Values& values, int count, double wetMakeup, double* power,

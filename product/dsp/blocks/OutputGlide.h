@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProcessSpec.h"
 #include "TarvelModel.h"
 
 namespace QBK
@@ -18,9 +19,11 @@ public:
         double eqIn = 0.0;
     };
 
-    void prepare(double sampleRate);
-    // Jumps to the targets: nothing has been played that a glide could start from.
-    void reset() { current = targetValues; }
+    // The glides step at the spec's host rate.
+    void prepare(const ProcessSpec& spec);
+    // Jumps to the targets: after a reset nothing has been played that a glide could start
+    // from. (The block holds no signal state of its own.)
+    void settle() { current = targetValues; }
 
     // "Pow": the wet share's and the output gain's targets.
     void setLevel(const TarvelModel::OutputLevel& level)

@@ -6,26 +6,24 @@ namespace QBK::WetPath
 namespace
 {
 
-constexpr double lastCurvePoint = static_cast<double>(tubeCurvePoints - 1);
-constexpr double curveCentre = 0.5 * lastCurvePoint; // where an input of 0 lands
-
 using C = SecondOrderSection::Coefficient;
+using PairOps = StageOps<2>; // the stages' arithmetic (StageKernels.inl) on two channels
 
 // Equaliser and tube stages. Every filter here feeds back, so samples run in order; but the
 // three table lookups of one sample form a long chain, so the phases of a host sample go
 // through one stage after the other, which lets the lookups of different phases overlap.
 
-// A cascade with each section's b0 pulled out (y = x + s1, s1 = b1/b0 x - a1 y + s2,
-// s2 = b2/b0 x - a2 y): its output times `gain`, the product of the b0, is the cascade's.
+// A cascade with each section's b0 pulled out (see runSection): its output times `gain`, the
+// product of the b0, is the cascade's.
 struct Cascade
 {
-    Pair c[numSections][4]; // b1 / b0, a1, b2 / b0, a2
+    Pair coefficients[numSections][sectionCoefficients];
     double gain;
 };
 
 struct CascadeState
 {
-    Pair s[numSections][2];
+    Pair sections[numSections][2]; // each section's s1 and s2
 };
 
 KERNEL_INLINE void loadCascade(Cascade& cascade, const SecondOrderSection (&sections)[numSections])
@@ -34,10 +32,10 @@ KERNEL_INLINE void loadCascade(Cascade& cascade, const SecondOrderSection (&sect
     for (int s = 0; s < numSections; ++s)
     {
         const SecondOrderSection& c = sections[s];
-        cascade.c[s][0] = splat(c[C::B1] / c[C::B0]);
-        cascade.c[s][1] = splat(c[C::A1]);
-        cascade.c[s][2] = splat(c[C::B2] / c[C::B0]);
-        cascade.c[s][3] = splat(c[C::A2]);
+        cascade.coefficients[s][SectionB1] = splat(c[C::B1] / c[C::B0]);
+        cascade.coefficients[s][SectionA1] = splat(c[C::A1]);
+        cascade.coefficients[s][SectionB2] = splat(c[C::B2] / c[C::B0]);
+        cascade.coefficients[s][SectionA2] = splat(c[C::A2]);
         cascade.gain *= c[C::B0];
     }
 }
@@ -48,7 +46,7 @@ KERNEL_INLINE CascadeState loadState(const double (&state)[numSections][2][2])
 #pragma GCC unroll 3
     for (int s = 0; s < numSections; ++s)
         for (int k = 0; k < 2; ++k)
-            loaded.s[s][k] = pairLoad(state[s][k]);
+            loaded.sections[s][k] = pairLoad(state[s][k]);
     return loaded;
 }
 
@@ -56,7 +54,7 @@ KERNEL_INLINE void storeState(double (&state)[numSections][2][2], const CascadeS
 {
     for (int s = 0; s < numSections; ++s)
         for (int k = 0; k < 2; ++k)
-            pairStore(state[s][k], stored.s[s][k]);
+            pairStore(state[s][k], stored.sections[s][k]);
 }
 
 KERNEL_INLINE CascadeState silentState()
@@ -64,31 +62,21 @@ KERNEL_INLINE CascadeState silentState()
     CascadeState silent;
 #pragma GCC unroll 3
     for (int s = 0; s < numSections; ++s)
-        silent.s[s][0] = silent.s[s][1] = splat(0.0);
+        silent.sections[s][0] = silent.sections[s][1] = splat(0.0);
     return silent;
 }
 
 KERNEL_INLINE Pair runCascade(const Cascade& cascade, CascadeState& state, Pair x)
 {
-#pragma GCC unroll 3
-    for (int s = 0; s < numSections; ++s)
-    {
-        const Pair* c = cascade.c[s];
-        Pair* z = state.s[s];
-        const Pair y = x + z[0];
-        z[0] = negMulAdd(c[1], y, mulAdd(c[0], x, z[1]));
-        z[1] = negMulAdd(c[3], y, c[2] * x);
-        x = y;
-    }
-    return x;
+    return runSections<PairOps>(cascade.coefficients, state.sections, x);
 }
 
 // The chunk's constants, one lane pair each.
 struct Stages
 {
-    Pair dryGain, firstStageScale, centre, lastPoint, zero;
-    Pair triodeBias, pentodeBias;
-    Pair coupling[4];
+    Pair dryGain, firstStageScale;
+    CurveConstants<PairOps> curve;
+    Pair coupling[sectionCoefficients];
     Pair highPassFeedback;
 };
 
@@ -97,34 +85,11 @@ KERNEL_INLINE Stages makeStages(const TubeSetup& setup, double dryGain)
     Stages k;
     k.dryGain = splat(dryGain);
     k.firstStageScale = splat(setup.firstStageScale);
-    k.centre = splat(curveCentre);
-    k.lastPoint = splat(lastCurvePoint);
-    k.zero = splat(0.0);
-    k.triodeBias = splat(setup.triodeBias);
-    k.pentodeBias = splat(setup.pentodeBias);
-    for (int i = 0; i < 4; ++i)
+    k.curve = curveConstants<PairOps>(setup.triodeBias, setup.pentodeBias);
+    for (int i = 0; i < sectionCoefficients; ++i)
         k.coupling[i] = splat(setup.coupling[i]);
     k.highPassFeedback = splat(setup.highPassFeedback);
     return k;
-}
-
-// A NaN position lands on point 0, like the plain lookup's clamp.
-KERNEL_INLINE Pair clampToCurve(const Stages& k, Pair position)
-{
-    return lessOr(greaterOr(position, k.zero), k.lastPoint);
-}
-
-// The first curve's output (scaled, see TubeSetup) at a curve position.
-KERNEL_INLINE Pair firstStage(const Stages& k, const TubeCurves& curves, Pair position)
-{
-    return interpolate(curves.first, clampToCurve(k, position));
-}
-
-// The third curve's output (scaled) from the coupling filter's output.
-KERNEL_INLINE Pair secondAndThirdStage(const Stages& k, const TubeCurves& curves, Pair coupled)
-{
-    const Pair pentodePosition = interpolate(curves.second, clampToCurve(k, coupled + k.centre));
-    return interpolate(curves.third, pentodePosition);
 }
 
 struct StageState
@@ -133,54 +98,36 @@ struct StageState
     Pair highPass;
 };
 
-// The first stage's swing from its rest output.
-KERNEL_INLINE Pair firstStageSwing(const Stages& k, const TubeCurves& curves, Pair position)
-{
-    return firstStage(k, curves, position) - k.triodeBias;
-}
-
 // The coupling filter, from the first stage's swing to the coupled signal.
-KERNEL_INLINE Pair couple(const Stages& k, StageState& z, Pair t1)
+KERNEL_INLINE Pair couple(const Stages& k, StageState& z, Pair swing)
 {
-    const Pair c1 = t1 + z.coupling[0];
-    z.coupling[0] = negMulAdd(k.coupling[1], c1, mulAdd(k.coupling[0], t1, z.coupling[1]));
-    z.coupling[1] = negMulAdd(k.coupling[3], c1, k.coupling[2] * t1);
-    return c1;
+    return runSection<PairOps>(k.coupling, z.coupling, swing);
 }
 
-// The third stage's swing from its rest output, from the coupled signal.
-KERNEL_INLINE Pair thirdStageSwing(const Stages& k, const TubeCurves& curves, Pair coupled)
+// The output high-pass, from the third stage's swing.
+KERNEL_INLINE Pair highPass(const Stages& k, StageState& z, Pair swing)
 {
-    return secondAndThirdStage(k, curves, coupled) - k.pentodeBias;
-}
-
-// The output high-pass (b1 = -b0, b0 in the third curve).
-KERNEL_INLINE Pair highPass(const Stages& k, StageState& z, Pair t3)
-{
-    const Pair out = t3 + z.highPass;
-    z.highPass = negMulSub(k.highPassFeedback, out, t3);
-    return out;
+    return highPass<PairOps>(k.highPassFeedback, z.highPass, swing);
 }
 
 // First tube stage and the coupling filter: from a first-curve position to the coupled signal.
 KERNEL_INLINE Pair firstStageAndCoupling(const Stages& k, const TubeCurves& curves, StageState& z,
                                          Pair position)
 {
-    return couple(k, z, firstStageSwing(k, curves, position));
+    return couple(k, z, firstStageSwing<PairOps>(curves, k.curve, position));
 }
 
 // Second and third tube stage and the output high-pass.
 KERNEL_INLINE Pair secondStageToOutput(const Stages& k, const TubeCurves& curves, StageState& z,
                                        Pair coupled)
 {
-    return highPass(k, z, thirdStageSwing(k, curves, coupled));
+    return highPass(k, z, thirdStageSwing<PairOps>(curves, k.curve, coupled));
 }
 
 // The equaliser's output mixed with the unequalised path ("EQIn"), as a first-curve position.
 KERNEL_INLINE Pair mixedPosition(const Stages& k, Pair x, Pair eq, Pair eqIn)
 {
-    const Pair plain = x * k.dryGain;
-    return mulAdd(mulAdd(eq - plain, eqIn, plain), k.firstStageScale, k.centre);
+    return mixedPosition<PairOps>(x, eq, eqIn, k.dryGain, k.firstStageScale, k.curve.centre);
 }
 
 KERNEL_INLINE bool advanceFade(Crossfade& fade)
@@ -205,17 +152,6 @@ enum class EqualiserMode
     Mixed,   // the incoming cascade, mixed with the unequalised path by the "EQIn" glide
     FullyIn, // the incoming cascade alone ("EQIn" settled at 1)
 };
-
-// The first-curve position from the incoming cascade's output (before its gain), unless a fade
-// runs.
-template <EqualiserMode Mode>
-KERNEL_INLINE Pair incomingPosition(const ShapeContext& s, Pair x, Pair cascaded, Pair eqIn)
-{
-    if constexpr (Mode == EqualiserMode::Mixed)
-        return mixedPosition(s.k, x, cascaded * splat(s.incoming.gain), eqIn);
-    else
-        return mulAdd(cascaded, splat(s.incoming.gain) * s.k.firstStageScale, s.k.centre);
-}
 
 template <EqualiserMode Mode>
 KERNEL_INLINE Pair equalisedPosition(ShapeContext& s, CascadeState& incomingState, Pair x,
@@ -242,7 +178,7 @@ KERNEL_INLINE Pair equalisedPosition(ShapeContext& s, CascadeState& incomingStat
     else
     {
         const Pair scale = splat(s.incoming.gain) * s.k.firstStageScale;
-        return mulAdd(runCascade(s.incoming, incomingState, x), scale, s.k.centre);
+        return mulAdd(runCascade(s.incoming, incomingState, x), scale, s.k.curve.centre);
     }
 }
 
@@ -384,10 +320,12 @@ void computeBiases(TubeSetup& setup)
     setup.triodeBias = 0.0;
     setup.pentodeBias = 0.0;
     const Stages k = makeStages(setup, 0.0);
+    const CurveConstants<PairOps>& c = k.curve;
     double rest[2];
-    pairStore(rest, firstStage(k, setup.curves, mulAdd(k.zero, k.firstStageScale, k.centre)));
+    pairStore(rest,
+              firstCurve<PairOps>(setup.curves, c, mulAdd(c.zero, k.firstStageScale, c.centre)));
     setup.triodeBias = rest[0];
-    pairStore(rest, secondAndThirdStage(k, setup.curves, k.zero));
+    pairStore(rest, secondAndThirdCurve<PairOps>(setup.curves, c, c.zero));
     setup.pentodeBias = rest[0];
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProcessSpec.h"
 #include "WetPathKernels.h"
 
 namespace QBK
@@ -13,10 +14,10 @@ namespace QBK
 class TubeStages
 {
 public:
-    // `firstStageDrive` scales the equaliser's output into the first stage.
-    void prepare(double oversampledRate, double firstStageDrive, const WetPath::KernelSet& kernels);
+    // The filters at the spec's oversampled rate. The biases follow from the kernels (useKernels).
+    void prepare(const ProcessSpec& spec);
     // The stages' rest outputs as a kernel set computes them, subtracted so that silence in
-    // stays exactly zero; again whenever the engine changes kernel sets.
+    // stays exactly zero: after prepare, and again whenever the engine changes kernel sets.
     void useKernels(const WetPath::KernelSet& kernels) { kernels.computeBiases(setup); }
 
     const WetPath::TubeSetup& kernelSetup() const { return setup; }

@@ -5,7 +5,7 @@
 // from the 51 measured rows by monotone cubic Hermite
 // interpolation (Fritsch-Carlson) on the point index; all values rounded to 10 decimal places.
 // To change the tables, change the generator and run:
-//     tarvel-tube-tables product/dsp/TarvelTubeTables.cpp
+//     tarvel-tube-tables product/dsp/model/TarvelTubeTables.cpp
 // tests/dsp/TubeTablesTest.cpp checks that this file is exactly the generator's output.
 //
 // Element 0 of each table is its input scale; elements 1 ... 2048 are the curve points

@@ -133,7 +133,7 @@ namespace QBK::WetPath
 namespace
 {
 
-template <> struct TimeLaneOps<4>
+template <> struct StageOps<4>
 {
     using V = Avx2Quad;
 

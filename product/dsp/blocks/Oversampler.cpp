@@ -1,6 +1,7 @@
 #include "Oversampler.h"
 
 #include "OversamplingFilters.h"
+#include "TarvelModel.h"
 
 namespace QBK
 {
@@ -52,15 +53,15 @@ void layOutDecimator(OversamplerSetup& setup, const double (&taps)[Oversampling:
 }
 } // namespace
 
-void Oversampler::prepare(double sampleRate, double inputGain, double outputGain)
+void Oversampler::prepare(const ProcessSpec& spec)
 {
-    setup.oversampling = Oversampling::factorFor(sampleRate);
+    setup.oversampling = spec.factor;
     double upsamplingTaps[Oversampling::maxFactor][Oversampling::tapsPerPhase] = {};
     double downsamplingTaps[Oversampling::maxDecimationTaps] = {};
     Oversampling::designUpsampler(setup.oversampling, upsamplingTaps);
     Oversampling::designDownsampler(setup.oversampling, downsamplingTaps);
-    layOutUpsampler(setup, upsamplingTaps, inputGain);
-    layOutDecimator(setup, downsamplingTaps, outputGain);
+    layOutUpsampler(setup, upsamplingTaps, TarvelModel::inputScale);
+    layOutDecimator(setup, downsamplingTaps, TarvelModel::outputScale);
 }
 
 } // namespace QBK

@@ -46,6 +46,7 @@ constexpr int chunkLength(int factor, int lanes)
 constexpr int maxOversampledDoubles = maxChunk * maxFactor;
 static_assert(maxOversampledDoubles >= 2 * maxOversampledChunk, "room for a pair's chunk too");
 constexpr int inputHistory = 32; // host samples the interpolator and the dry path look back
+static_assert(inputHistory == TarvelModel::latency, "the dry path is delayed by the latency");
 constexpr int upsamplingTaps = Oversampling::tapsPerPhase;
 // Padded with zero taps to whole quads, and to an even number of quads for the 512-bit kernels.
 constexpr int maxDecimationQuads = 66;
@@ -158,45 +159,48 @@ struct MixJob
     int count;
 };
 
-struct KernelSet
+// The steps of a chunk for one layout: a pair of channels, or a single channel, whose buffers
+// hold its samples one after the other (where the pair's hold lane 0 and lane 1 side by side).
+struct LayoutKernels
 {
-    InstructionSet instructionSet;
     // A chunk's input through the InputGuard, lane 0 from `left` and lane 1 from `right` (silence
-    // when it is null): the dry path's pairs (non-numbers as silence) and the wet path's (also
-    // held within the ceiling).
+    // when it is null; a single channel takes `left` alone): the dry path's samples (non-numbers
+    // as silence) and the wet path's (also held within the ceiling).
     void (*guardDouble)(const double* left, const double* right, int count, double* dry,
                         double* wet);
     void (*guardFloat)(const float* left, const float* right, int count, double* dry, double* wet);
-    // input: inputHistory pairs of history, then `count` new pairs; writes count * factor pairs.
+    // input: inputHistory samples of history, then `count` new ones; writes count * factor. A
+    // single channel's come host samples two by two: for host samples 2m and 2m + 1, phase p of
+    // each at 2 (m factor + p) and the next element.
     void (*upsample)(const OversamplerSetup& setup, const double* input, int count,
                      double* upsampled);
-    // The equaliser, the tube stages and the coupling and output filters. Returns whether the
-    // outgoing cascade ran (a fade was running during the chunk).
+    // The equaliser, the tube stages and the coupling and output filters, from what upsample
+    // wrote to count * factor samples in time order. Returns whether the outgoing cascade ran
+    // (a fade was running during the chunk).
     bool (*shape)(const ShapeJob& job);
-    // history: the decimator's window (Oversampling::decimationLength pairs) followed by count *
-    // factor new pairs; writes one pair per host sample.
+    // history: the decimator's window (Oversampling::decimationLength samples) followed by
+    // count * factor new ones; writes one per host sample.
     void (*decimate)(const OversamplerSetup& setup, const double* history, int count,
                      double* decimated);
-    // Writes lane 0 to `left` and lane 1 to `right` (unless it is null).
+    // Writes lane 0 to `left` and lane 1 to `right` (unless it is null; a single channel writes
+    // `left` alone).
     void (*mixDouble)(const MixJob& job, double* left, double* right);
     void (*mixFloat)(const MixJob& job, float* left, float* right);
+};
+
+struct KernelSet
+{
+    InstructionSet instructionSet;
+    LayoutKernels pair, single;
     // Sets the two biases from this kernel set's own rest outputs.
     void (*computeBiases)(TubeSetup& tubes);
-
-    // The same steps for a single channel, whose buffers hold its samples one after the other.
-    void (*guardMonoDouble)(const double* input, int count, double* dry, double* wet);
-    void (*guardMonoFloat)(const float* input, int count, double* dry, double* wet);
-    // Writes count * factor samples, host samples two by two: for host samples 2m and 2m + 1,
-    // phase p of each at 2 (m factor + p) and the next element.
-    void (*upsampleMono)(const OversamplerSetup& setup, const double* input, int count,
-                         double* upsampled);
-    // Reads what upsampleMono wrote, writes count * factor samples in time order.
-    bool (*shapeMono)(const ShapeJob& job);
-    void (*decimateMono)(const OversamplerSetup& setup, const double* history, int count,
-                         double* decimated);
-    void (*mixMonoDouble)(const MixJob& job, double* out);
-    void (*mixMonoFloat)(const MixJob& job, float* out);
 };
+
+// The kernels for a pair (2 lanes) or a single channel (1).
+inline const LayoutKernels& layoutKernels(const KernelSet& set, int lanes)
+{
+    return lanes == 1 ? set.single : set.pair;
+}
 
 const KernelSet& baselineKernels();
 // What the baseline set runs on in this build: "SSE2", "NEON" or "portable C++".

@@ -25,17 +25,10 @@ template <int Factor> KERNEL_INLINE int upsampledAt(int n, int p)
                             (sample & 1));
 }
 
-// The constants of the lookups, on the lookups' vectors.
-template <typename V> struct LookupConstants
+// The curves' constants on the lookups' vectors.
+template <typename Lookup> KERNEL_INLINE CurveConstants<Lookup> lookupConstants(const Stages& k)
 {
-    V zero, lastPoint, centre, triodeBias, pentodeBias;
-};
-
-template <typename Lookup>
-KERNEL_INLINE LookupConstants<typename Lookup::V> lookupConstants(const Stages& k)
-{
-    return {Lookup::splatAll(0.0), Lookup::splatAll(lastCurvePoint), Lookup::splatAll(curveCentre),
-            Lookup::splatAll(k.triodeBias[0]), Lookup::splatAll(k.pentodeBias[0])};
+    return curveConstants<Lookup>(k.curve.triodeBias[0], k.curve.pentodeBias[0]);
 }
 
 // Lane 0 of `count` pairs from `from` on, in the lanes of one lookup vector (the last repeated
@@ -59,29 +52,19 @@ KERNEL_INLINE void shapeMonoPositions(const ShapeContext& s, StageState& z, doub
     constexpr int phases = Factor * Samples;
     constexpr int width = phases % 4 == 0 ? 4 : 2;
     constexpr int vectors = (phases + width - 1) / width;
-    using Lookup = TimeLaneOps<width>;
+    using Lookup = StageOps<width>;
     const auto c = lookupConstants<Lookup>(s.k);
     typename Lookup::V swing[vectors];
 #pragma GCC unroll 2
     for (int q = 0; q < vectors; ++q)
-        swing[q] = Lookup::subtract(
-            Lookup::interpolate(s.curves.first, Lookup::clamp(LaneOps<width>::load(v + q * width),
-                                                              c.zero, c.lastPoint)),
-            c.triodeBias);
+        swing[q] = firstStageSwing<Lookup>(s.curves, c, LaneOps<width>::load(v + q * width));
     Pair coupled[phases];
 #pragma GCC unroll 4
     for (int p = 0; p < phases; ++p)
         coupled[p] = couple(s.k, z, Lookup::lane(swing[p / width], p % width));
 #pragma GCC unroll 2
     for (int q = 0; q < vectors; ++q)
-    {
-        const auto pentodePosition = Lookup::interpolate(
-            s.curves.second,
-            Lookup::clamp(Lookup::add(lanesOf<Lookup, width>(coupled, q * width), c.centre), c.zero,
-                          c.lastPoint));
-        swing[q] =
-            Lookup::subtract(Lookup::interpolate(s.curves.third, pentodePosition), c.pentodeBias);
-    }
+        swing[q] = thirdStageSwing<Lookup>(s.curves, c, lanesOf<Lookup, width>(coupled, q * width));
     Pair out[phases];
 #pragma GCC unroll 4
     for (int p = 0; p < phases; ++p)
@@ -116,28 +99,53 @@ KERNEL_INLINE void shapeMonoFading(ShapeContext& s, CascadeState& incomingState,
 // curve (where the shaped samples will go), and the tube stages follow group by group. The
 // incoming cascade's three sections run in lanes 0, 1 and 2 of one vector, each a sample behind
 // the one before: a sample enters section 1 while the one before is in section 2 and the one
-// before that in section 3. Each section's arithmetic is runCascade's.
+// before that in section 3. Each section runs runSection (StageKernels.inl), as a pair's does.
 class PipelinedCascade
 {
 public:
-    using Ops = TimeLaneOps<4>;
+    using Ops = StageOps<4>;
     using V = Ops::V;
+
+    static_assert(numSections == 3,
+                  "the three sections and the coupling filter fill a quad's lanes");
+    static constexpr int couplingLane = numSections;
+    static constexpr int allSections = (1 << numSections) - 1;
+    // Steps from a phase entering the cascade to its output.
+    static constexpr int delay = numSections - 1;
+
+    // The sections (a bit per lane) that take a sample at step j of a run of `count`: section
+    // s + 1 takes sample j - s.
+    static constexpr int sectionsTaking(int j, int count)
+    {
+        int sections = 0;
+        for (int s = 0; s < numSections; ++s)
+            if (j - s >= 0 && j - s < count)
+                sections |= 1 << s;
+        return sections;
+    }
+    // The first steps of a run (any count beyond them) and the steps after its last sample.
+    static constexpr int sectionsFilling(int j) { return sectionsTaking(j, delay + 1); }
+    static constexpr int sectionsDraining(int j)
+    {
+        return sectionsTaking(delay + 1 + j, delay + 1);
+    }
 
     KERNEL_INLINE PipelinedCascade(const Cascade& cascade, const CascadeState& state)
     {
-        for (int k = 0; k < 4; ++k)
-            c[k] = sectionLanes(cascade.c[0][k], cascade.c[1][k], cascade.c[2][k]);
-        z0 = sectionLanes(state.s[0][0], state.s[1][0], state.s[2][0]);
-        z1 = sectionLanes(state.s[0][1], state.s[1][1], state.s[2][1]);
-        y = Ops::splatAll(0.0);
+        for (int k = 0; k < sectionCoefficients; ++k)
+            coefficients[k] = sectionLanes(cascade.coefficients[0][k], cascade.coefficients[1][k],
+                                           cascade.coefficients[2][k]);
+        states[0] = sectionLanes(state.sections[0][0], state.sections[1][0], state.sections[2][0]);
+        states[1] = sectionLanes(state.sections[0][1], state.sections[1][1], state.sections[2][1]);
+        outputs = Ops::splatAll(0.0);
     }
 
     KERNEL_INLINE void storeTo(CascadeState& state) const
     {
         for (int s = 0; s < numSections; ++s)
         {
-            state.s[s][0] = splat(Ops::lane(z0, s)[0]);
-            state.s[s][1] = splat(Ops::lane(z1, s)[0]);
+            state.sections[s][0] = splat(Ops::lane(states[0], s)[0]);
+            state.sections[s][1] = splat(Ops::lane(states[1], s)[0]);
         }
     }
 
@@ -146,7 +154,7 @@ public:
     // sections' outputs: lane 2 is the cascade's for the sample two steps back.
     template <int Active> KERNEL_INLINE V step(Pair x)
     {
-        return advance<Active>(Ops::shiftIn(y, x));
+        return advance<Active>(Ops::shiftIn(outputs, x));
     }
 
     // The tube stages' coupling filter has the form of a section, with its b0 pulled out too:
@@ -154,35 +162,36 @@ public:
     // operations as the sections (GroupPipeline::steadyPass).
     KERNEL_INLINE void takeCoupling(const Stages& k, const StageState& z)
     {
-        for (int i = 0; i < 4; ++i)
-            c[i] = intoCouplingLane(c[i], k.coupling[i][0]);
-        z0 = intoCouplingLane(z0, z.coupling[0][0]);
-        z1 = intoCouplingLane(z1, z.coupling[1][0]);
+        for (int i = 0; i < sectionCoefficients; ++i)
+            coefficients[i] = intoCouplingLane(coefficients[i], k.coupling[i][0]);
+        states[0] = intoCouplingLane(states[0], z.coupling[0][0]);
+        states[1] = intoCouplingLane(states[1], z.coupling[1][0]);
     }
 
     KERNEL_INLINE void giveCoupling(StageState& z)
     {
-        z.coupling[0] = splat(Ops::lane(z0, couplingLane)[0]);
-        z.coupling[1] = splat(Ops::lane(z1, couplingLane)[0]);
-        for (int i = 0; i < 4; ++i)
-            c[i] = intoCouplingLane(c[i], 0.0);
-        z0 = intoCouplingLane(z0, 0.0);
-        z1 = intoCouplingLane(z1, 0.0);
+        z.coupling[0] = splat(Ops::lane(states[0], couplingLane)[0]);
+        z.coupling[1] = splat(Ops::lane(states[1], couplingLane)[0]);
+        for (int i = 0; i < sectionCoefficients; ++i)
+            coefficients[i] = intoCouplingLane(coefficients[i], 0.0);
+        states[0] = intoCouplingLane(states[0], 0.0);
+        states[1] = intoCouplingLane(states[1], 0.0);
     }
 
-    // A step of the full pipeline with lane 3 of `t` entering the coupling filter; lane 3 of
-    // the result is the filter's output.
+    // A step of the full pipeline with the coupling filter's lane of `t` entering it; that lane
+    // of the result is the filter's output.
     KERNEL_INLINE V stepWithCoupling(Pair x, V t)
     {
-        return advance<7>(Ops::template blend<1 << couplingLane>(Ops::shiftIn(y, x), t));
+        return advance<allSections>(
+            Ops::template blend<1 << couplingLane>(Ops::shiftIn(outputs, x), t));
     }
 
-    static constexpr int couplingLane = 3;
-
-    // Step `j` of a run of `count` samples: sample j enters (if there is one), section 2 takes
-    // sample j - 1 and section 3 sample j - 2 (if they exist).
+    // Step `j` of a run of `count` samples, decided as it runs.
     KERNEL_INLINE V stepAt(int j, int count, Pair x)
     {
+        // sectionsTaking spelt out: as a loop, or a fold, it costs the steady passes in the same
+        // kernel a register (1 to 2 % more instructions).
+        static_assert(numSections == 3, "a term per section");
         const int active = (j < count ? 1 : 0) | (j >= 1 && j - 1 < count ? 2 : 0) |
                            (j >= 2 && j - 2 < count ? 4 : 0);
         switch (active)
@@ -205,20 +214,12 @@ public:
 private:
     template <int Active> KERNEL_INLINE V advance(V in)
     {
-        y = Ops::add(in, z0);
-        const V nextZ0 = Ops::negMulAdd(c[1], y, Ops::mulAdd(c[0], in, z1));
-        const V nextZ1 = Ops::negMulAdd(c[3], y, Ops::multiply(c[2], in));
-        if constexpr (Active == 7)
-        {
-            z0 = nextZ0;
-            z1 = nextZ1;
-        }
-        else
-        {
-            z0 = Ops::template blend<Active>(z0, nextZ0);
-            z1 = Ops::template blend<Active>(z1, nextZ1);
-        }
-        return y;
+        const V before[2] = {states[0], states[1]};
+        outputs = runSection<Ops>(coefficients, states, in);
+        if constexpr (Active != allSections)
+            for (int k = 0; k < 2; ++k)
+                states[k] = Ops::template blend<Active>(before[k], states[k]);
+        return outputs;
     }
 
     static KERNEL_INLINE V intoCouplingLane(V v, double x)
@@ -231,34 +232,44 @@ private:
     static KERNEL_INLINE V sectionLanes(Pair first, Pair second, Pair third)
     {
         const Pair lanes[4] = {first, second, third, third};
-        return Ops::template blend<7>(Ops::splatAll(0.0), Ops::gather(lanes));
+        return Ops::template blend<allSections>(Ops::splatAll(0.0), Ops::gather(lanes));
     }
 
-    V c[4];   // b1 / b0, a1, b2 / b0, a2: section s + 1's in lane s, 0 in lane 3
-    V z0, z1; // the sections' states, likewise
-    V y;      // the sections' last outputs
+    // Section s + 1's in lane s, the coupling filter's or 0 in lane 3.
+    V coefficients[sectionCoefficients];
+    V states[2]; // the sections' states (s1, s2), likewise
+    V outputs;   // the sections' last outputs
 };
 
 // Outside a fade the phases run in groups of four through a pipeline whose steps run some groups
-// behind each other: in one pass the equaliser takes the phases of group g (and gives the
-// positions of group g - 1, as its cascade holds each phase two steps), the first stage and the
-// coupling filter take group g - 3, the second and third stage group g - 4, the output high-pass
-// group g - 6. Each step's filter feeds back sample by sample; run one after the other over a
-// run, the steps would wait on each other's chains, while groups apart their chains are
+// behind each other. Each step's filter feeds back sample by sample; run one after the other
+// over a run, the steps would wait on each other's chains, while groups apart their chains are
 // independent and the processor runs them side by side. A group's samples pass from step to
 // step in one vector. The last group of a run may be short (fewer than four phases); its
 // missing lanes carry whatever the vectors held, and no filter takes them.
+//
+// The schedule: in pass g each step runs on the group its lag puts behind the equaliser's.
+//
+//   step                          lag  group   hands on           held for (passes)
+//   equalise: cascade and mix      0   g       positions of g-1   2: positions, earlierPositions
+//   first stage, coupling filter   3   g - 3   coupled            1: coupled
+//   second and third stage         4   g - 4   swung              2: swung, earlierSwung
+//   output high-pass               6   g - 6   shaped samples
+//
+//   passes 0 .. 5                filling: a step joins at the pass that equals its lag
+//   passes 6 .. groups - 1       steady (steadyPass): all steps, the first stage a pass ahead
+//   passes groups .. groups + 5  draining: a step runs while its group is one of the run's
 template <int Factor, EqualiserMode Mode> class GroupPipeline
 {
 public:
-    using Lookup = TimeLaneOps<4>;
+    using Lookup = StageOps<4>;
     using V = Lookup::V;
 
     KERNEL_INLINE GroupPipeline(const ShapeContext& s, const CascadeState& cascadeState,
                                 const StageState& z, const ShapeJob& job, int from, int to)
-        : s(s), job(job), z(z), from(from), count((to - from) * Factor),
+        : context(s), job(job), tubeFilters(z), from(from), count((to - from) * Factor),
           shaped(job.shaped + Factor * from), cascade(s.incoming, cascadeState),
-          c(lookupConstants<Lookup>(s.k)),
+          curve(lookupConstants<Lookup>(s.k)),
           positionScale(Lookup::splatAll((splat(s.incoming.gain) * s.k.firstStageScale)[0])),
           gain(Lookup::splatAll(s.incoming.gain)), dryGain(Lookup::splatAll(s.k.dryGain[0])),
           scale(Lookup::splatAll(s.k.firstStageScale[0]))
@@ -272,21 +283,64 @@ public:
             runWholeGroups(groups);
         else
             for (int g = 0; g < groups + outputLag; ++g)
-                pass<Entry::Any, true, true, true>(g, groups);
+                pass<Entry::Any, allSteps>(g, groups);
         cascade.storeTo(cascadeState);
-        stageState = z;
+        stageState = tubeFilters;
     }
 
 private:
-    static constexpr int lag = 2; // steps from a phase entering the cascade to its output
-    // How many groups behind the equaliser the other steps run. The coupling filter runs in
-    // the cascade's free lane, so its input, which depends on the cascade's outputs, comes from
-    // two passes back: one pass back, each pass's cascade would wait on the lookups of the one
-    // before. The two chained lookups of the second and third stage take longer than a pass
-    // lasts, so the high-pass takes their output two passes after they start, not one: the
-    // processor retires in order, and with one the next pass could not retire until they had
-    // finished.
-    static constexpr int couplingLag = 3, swingLag = 4, outputLag = 6;
+    // The steps after the equaliser, and the schedule's lags: how many groups behind the
+    // equaliser each runs. The coupling filter runs in the cascade's free lane, so its input,
+    // which depends on the cascade's outputs, comes from two passes back: one pass back, each
+    // pass's cascade would wait on the lookups of the one before. The two chained lookups of
+    // the second and third stage take longer than a pass lasts, so the high-pass takes their
+    // output two passes after they start, not one: the processor retires in order, and with
+    // one the next pass could not retire until they had finished.
+    enum Step
+    {
+        CoupleStep,
+        SwingStep,
+        OutputStep
+    };
+    static constexpr int stepCount = OutputStep + 1;
+    static constexpr int lags[stepCount] = {3, 4, 6};
+    static constexpr int couplingLag = lags[CoupleStep], swingLag = lags[SwingStep],
+                         outputLag = lags[OutputStep];
+
+    // A pass's steps, one flag each.
+    static constexpr int runsCoupling = 1 << CoupleStep, runsSwing = 1 << SwingStep,
+                         runsOutput = 1 << OutputStep,
+                         allSteps = runsCoupling | runsSwing | runsOutput;
+    // Draining only: the last steady pass ran the first stage on the group this pass couples.
+    static constexpr int firstSwungAhead = 1 << stepCount;
+
+    // What the schedule's hand-overs hold (see pass): the positions leave the equaliser a group
+    // late and wait two passes; the coupled signal waits one, the swings two.
+    static_assert(PipelinedCascade::delay < 4, "a group's positions leave in the next pass");
+    static_assert(couplingLag == 1 + 2, "positions wait in positions and earlierPositions");
+    static_assert(swingLag == couplingLag + 1, "the coupled signal waits in coupled");
+    static_assert(outputLag == swingLag + 2, "swings wait in swung and earlierSwung");
+    static_assert(couplingLag < swingLag && swingLag < outputLag, "the steps run in order");
+
+    // The steps of filling pass g, and of draining pass groups + d: each runs on its group
+    // when that group is one of the run's (the run has at least outputLag groups).
+    static constexpr int fillingSteps(int g)
+    {
+        int steps = 0;
+        for (int step = 0; step < stepCount; ++step)
+            if (g >= lags[step])
+                steps |= 1 << step;
+        return steps;
+    }
+    static constexpr int drainingSteps(int d)
+    {
+        int steps = d == 0 ? firstSwungAhead : 0;
+        for (int step = 0; step < stepCount; ++step)
+            if (d < lags[step])
+                steps |= 1 << step;
+        return steps;
+    }
+
     // Two steady passes a loop turn where the back-end has 32 vector registers (measured 2 to
     // 3 % faster); with 16, the longer turn spills more values and runs 5 % slower.
     static constexpr int steadyPassesPerTurn = LaneOps<8>::native ? 2 : 1;
@@ -305,46 +359,49 @@ private:
     // compiles.
     KERNEL_INLINE void runWholeGroups(int groups)
     {
-        pass<Entry::Filling, false, false, false>(0, groups);
-        pass<Entry::Full, false, false, false>(1, groups);
-        pass<Entry::Full, false, false, false>(2, groups);
-        pass<Entry::Full, true, false, false>(3, groups);
-        pass<Entry::Full, true, true, false>(4, groups);
-        pass<Entry::Full, true, true, false>(5, groups);
-        cascade.takeCoupling(s.k, z);
+        static_assert(fillingSteps(outputLag) == allSteps && drainingSteps(outputLag) == 0,
+                      "filling and draining last outputLag passes each");
+        fill(groups, std::make_integer_sequence<int, outputLag>{});
+        cascade.takeCoupling(context.k, tubeFilters);
         nextFirstSwung = firstSwing(earlierPositions);
 #pragma GCC unroll steadyPassesPerTurn
         for (int g = outputLag; g < groups; ++g)
             steadyPass(g);
-        cascade.giveCoupling(z);
-        pass<Entry::Draining, true, true, true, true>(groups, groups);
-        pass<Entry::None, true, true, true>(groups + 1, groups);
-        pass<Entry::None, true, true, true>(groups + 2, groups);
-        pass<Entry::None, false, true, true>(groups + 3, groups);
-        pass<Entry::None, false, false, true>(groups + 4, groups);
-        pass<Entry::None, false, false, true>(groups + 5, groups);
+        cascade.giveCoupling(tubeFilters);
+        drain(groups, std::make_integer_sequence<int, outputLag>{});
     }
 
-    // Pass g: the equaliser on group g, the other steps (where they run) on the groups behind
+    template <int... G> KERNEL_INLINE void fill(int groups, std::integer_sequence<int, G...>)
+    {
+        (pass < G == 0 ? Entry::Filling : Entry::Full, fillingSteps(G) > (G, groups), ...);
+    }
+
+    template <int... D> KERNEL_INLINE void drain(int groups, std::integer_sequence<int, D...>)
+    {
+        (pass < D == 0 ? Entry::Draining : Entry::None, drainingSteps(D) > (groups + D, groups),
+         ...);
+    }
+
+    // Pass g: the equaliser on group g, the other steps (those in `Steps`) on the groups behind
     // it. With Entry::Any each step checks whether its group exists and is whole.
-    // (FirstSwungAhead: the last steady pass has run the first stage on the group this pass
-    // couples.)
-    template <Entry E, bool Couple, bool Swing, bool Output, bool FirstSwungAhead = false>
-    KERNEL_INLINE void pass(int g, int groups)
+    template <Entry E, int Steps> KERNEL_INLINE void pass(int g, int groups)
     {
         constexpr bool checked = E == Entry::Any;
+        constexpr bool couples = (Steps & runsCoupling) != 0, swings = (Steps & runsSwing) != 0,
+                       outputs = (Steps & runsOutput) != 0;
         const V positionsBehind = earlierPositions, coupledBehind = coupled,
                 swungBehind = earlierSwung;
         earlierPositions = positions;
         earlierSwung = swung;
         if (E != Entry::None && (!checked || g <= groups))
             equalise<E>(g);
-        if (Couple && (!checked || (g >= couplingLag && g - couplingLag < groups)))
-            coupled = couple<!checked>(
-                g - couplingLag, FirstSwungAhead ? nextFirstSwung : firstSwing(positionsBehind));
-        if (Swing && (!checked || (g >= swingLag && g - swingLag < groups)))
+        if (couples && (!checked || (g >= couplingLag && g - couplingLag < groups)))
+            coupled = couple<!checked>(g - couplingLag, (Steps & firstSwungAhead) != 0
+                                                            ? nextFirstSwung
+                                                            : firstSwing(positionsBehind));
+        if (swings && (!checked || (g >= swingLag && g - swingLag < groups)))
             swung = swing(coupledBehind);
-        if (Output && (!checked || (g >= outputLag && g - outputLag < groups)))
+        if (outputs && (!checked || (g >= outputLag && g - outputLag < groups)))
             output<!checked>(g - outputLag, swungBehind);
     }
 
@@ -367,7 +424,7 @@ private:
         {
             in[p] = splat(input(g, p));
             out[p] = cascade.stepWithCoupling(in[p], Lookup::broadcastLane(firstSwung, p));
-            y[p] = highPass(s.k, z, Lookup::lane(swungBehind, p));
+            y[p] = highPass(context.k, tubeFilters, Lookup::lane(swungBehind, p));
         }
         leave(g, in, out);
         coupled =
@@ -375,7 +432,7 @@ private:
         storeLow(g - outputLag, y);
     }
 
-    // Steps 4g to 4g + 3 of the cascade (those before count + lag): the phases of group g
+    // Steps 4g to 4g + 3 of the cascade (those before count + delay): the phases of group g
     // enter, and with the two phases held from the pass before, group g - 1's positions leave.
     template <Entry E> KERNEL_INLINE void equalise(int g)
     {
@@ -393,22 +450,25 @@ private:
         const int t = 4 * g + p;
         in = splat(0.0);
         out = Lookup::splatAll(0.0);
+        using Cascade = PipelinedCascade;
+        static_assert(Cascade::delay == 2, "two steps to fill and two to drain");
         if constexpr (E == Entry::Draining)
         {
-            if (p < lag)
-                out = p == 0 ? cascade.template step<6>(in) : cascade.template step<4>(in);
+            if (p < Cascade::delay)
+                out = p == 0 ? cascade.template step<Cascade::sectionsDraining(0)>(in)
+                             : cascade.template step<Cascade::sectionsDraining(1)>(in);
             return;
         }
-        if (E == Entry::Any && t >= count + lag)
+        if (E == Entry::Any && t >= count + Cascade::delay)
             return;
         if (E != Entry::Any || t < count)
             in = splat(input(g, p));
         if constexpr (E == Entry::Filling)
-            out = p == 0   ? cascade.template step<1>(in)
-                  : p == 1 ? cascade.template step<3>(in)
-                           : cascade.template step<7>(in);
+            out = p == 0   ? cascade.template step<Cascade::sectionsFilling(0)>(in)
+                  : p == 1 ? cascade.template step<Cascade::sectionsFilling(1)>(in)
+                           : cascade.template step<Cascade::allSections>(in);
         else if constexpr (E == Entry::Full)
-            out = cascade.template step<7>(in);
+            out = cascade.template step<Cascade::allSections>(in);
         else
             out = cascade.stepAt(t, count, in);
     }
@@ -425,7 +485,8 @@ private:
     {
         // The lower lanes of each pair of lanes of two steps' outputs, a vector the held steps
         // take instead of two: lanes 2 and 3 of it are what the positions need.
-        static_assert(lag == 2, "the cascade's output is in the lower lane of the upper pair");
+        static_assert(PipelinedCascade::delay == 2,
+                      "the cascade's output is in the lower lane of the upper pair");
         const V cascaded = Lookup::upperHalves(heldSteps, Lookup::interleaveLow(out[0], out[1]));
         heldSteps = Lookup::interleaveLow(out[2], out[3]);
         if constexpr (Mode == EqualiserMode::Mixed)
@@ -438,15 +499,12 @@ private:
                 const int n = from + (t < 0 ? 0 : t < count ? t : count - 1) / Factor;
                 eqIn[p] = splat(job.eqIn[n * job.eqInStep]);
             }
-            const V plain = Lookup::multiply(inputsBehind, dryGain);
-            const V eq = Lookup::multiply(cascaded, gain);
-            positions = Lookup::mulAdd(
-                Lookup::mulAdd(Lookup::subtract(eq, plain), Lookup::gather(eqIn), plain), scale,
-                c.centre);
+            positions = mixedPosition<Lookup>(inputsBehind, Lookup::multiply(cascaded, gain),
+                                              Lookup::gather(eqIn), dryGain, scale, curve.centre);
             inputsBehind = Lookup::gather(in);
         }
         else
-            positions = Lookup::mulAdd(cascaded, positionScale, c.centre);
+            positions = Lookup::mulAdd(cascaded, positionScale, curve.centre);
     }
 
     // The coupling filter on group g, from the first stage's swings (Whole: its four phases
@@ -457,28 +515,20 @@ private:
 #pragma GCC unroll 4
         for (int p = 0; p < 4; ++p)
             out[p] = Whole || 4 * g + p < count
-                         ? QBK::WetPath::couple(s.k, z, Lookup::lane(swing, p))
+                         ? QBK::WetPath::couple(context.k, tubeFilters, Lookup::lane(swing, p))
                          : splat(0.0);
         return Lookup::gather(out);
     }
 
-    // The first stage's swing from its rest output.
     KERNEL_INLINE V firstSwing(V positionsOfGroup) const
     {
-        return Lookup::subtract(
-            Lookup::interpolate(s.curves.first,
-                                Lookup::clamp(positionsOfGroup, c.zero, c.lastPoint)),
-            c.triodeBias);
+        return firstStageSwing<Lookup>(context.curves, curve, positionsOfGroup);
     }
 
     // The second and third stage.
     KERNEL_INLINE V swing(V coupledSamples) const
     {
-        const V pentodePosition = Lookup::interpolate(
-            s.curves.second,
-            Lookup::clamp(Lookup::add(coupledSamples, c.centre), c.zero, c.lastPoint));
-        return Lookup::subtract(Lookup::interpolate(s.curves.third, pentodePosition),
-                                c.pentodeBias);
+        return thirdStageSwing<Lookup>(context.curves, curve, coupledSamples);
     }
 
     // The output high-pass on group g, into the shaped samples.
@@ -490,12 +540,13 @@ private:
             Pair y[4];
 #pragma GCC unroll 4
             for (int p = 0; p < 4; ++p)
-                y[p] = highPass(s.k, z, Lookup::lane(swungSamples, p));
+                y[p] = highPass(context.k, tubeFilters, Lookup::lane(swungSamples, p));
             storeLow(g, y);
         }
         else
             for (int p = 0; 4 * g + p < count; ++p)
-                storeLane0(highPass(s.k, z, Lookup::lane(swungSamples, p)), out + p);
+                storeLane0(highPass(context.k, tubeFilters, Lookup::lane(swungSamples, p)),
+                           out + p);
     }
 
     // Lane 0 of a group's pairs, into its place among the shaped samples.
@@ -506,13 +557,13 @@ private:
         pairStore(out + 2, lowLanes(y[2], y[3]));
     }
 
-    const ShapeContext& s;
+    const ShapeContext& context;
     const ShapeJob& job;
-    StageState z; // kept here, not behind a reference, so that it stays in registers
+    StageState tubeFilters; // kept here, not behind a reference, so that it stays in registers
     const int from, count;
     double* const shaped;
     PipelinedCascade cascade;
-    const LookupConstants<V> c;
+    const CurveConstants<Lookup> curve;
     const V positionScale, gain, dryGain, scale;
     V heldSteps{}; // lane 2 of the cascade's last two steps, in lanes 2 and 3, for the next pass
     V positions{}, coupled{}, swung{}; // what each step hands the next
@@ -532,7 +583,7 @@ struct SingleLane
 #pragma GCC unroll 3
         for (int s = 0; s < numSections; ++s)
             for (int k = 0; k < 2; ++k)
-                loaded.s[s][k] = splat(state[s][k][0]);
+                loaded.sections[s][k] = splat(state[s][k][0]);
         return loaded;
     }
 
@@ -541,7 +592,7 @@ struct SingleLane
     {
         for (int s = 0; s < numSections; ++s)
             for (int k = 0; k < 2; ++k)
-                storeLane0(stored.s[s][k], state[s][k]);
+                storeLane0(stored.sections[s][k], state[s][k]);
     }
 
     static KERNEL_INLINE void load(ShapeContext& s, const PairState& state)

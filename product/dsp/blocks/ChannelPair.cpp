@@ -7,11 +7,11 @@
 namespace QBK
 {
 
-void ChannelPair::prepare(int oversamplingFactor, int lanes)
+void ChannelPair::prepare(const ProcessSpec& spec, int firstChannel)
 {
-    oversampling = oversamplingFactor;
-    stride = lanes == 1 ? 1 : 2;
-    decimatorWindow = Oversampling::decimationLength(oversamplingFactor);
+    oversampling = spec.factor;
+    stride = lanesFrom(spec, firstChannel);
+    decimatorWindow = Oversampling::decimationLength(oversampling);
     reset();
 }
 

@@ -76,19 +76,20 @@ template <> struct ChannelOps<2>
 } // namespace QBK::WetPath
 
 // ---------------------------------------------------------------------------------------------
-// One channel's samples across the lanes (MonoShapingKernels.inl): the curve lookups with the
-// clamp and the additions around them, and the filter arithmetic with the moves of a pipeline
-// that runs a filter's sections in different lanes, lane by lane exactly as on a pair. This
-// primary template builds them from two of half the width; a back-end that holds a wider vector
-// in one register specialises its width.
+// The operations the shaping stages (StageKernels.inl) are written against, on a vector of
+// `Width` doubles whatever its lanes carry: the two channels of a pair, or one channel's samples
+// across the lanes (MonoShapingKernels.inl), with the moves of a pipeline that runs a filter's
+// sections in different lanes. Lane by lane each is exactly the pair's operation. This primary
+// template builds them from two of half the width; a back-end that holds a wider vector in one
+// register specialises its width.
 namespace QBK::WetPath
 {
 namespace
 {
 
-template <int Width> struct TimeLaneOps
+template <int Width> struct StageOps
 {
-    using HalfOps = TimeLaneOps<Width / 2>;
+    using HalfOps = StageOps<Width / 2>;
     using V = typename LaneOps<Width>::V;
 
     static KERNEL_INLINE V splatAll(double x)
@@ -175,7 +176,7 @@ template <int Width> struct TimeLaneOps
     }
 };
 
-template <> struct TimeLaneOps<2>
+template <> struct StageOps<2>
 {
     using V = Pair;
 
@@ -185,6 +186,7 @@ template <> struct TimeLaneOps<2>
     static KERNEL_INLINE V multiply(V a, V b) { return a * b; }
     static KERNEL_INLINE V mulAdd(V a, V b, V c) { return QBK::WetPath::mulAdd(a, b, c); }
     static KERNEL_INLINE V negMulAdd(V a, V b, V c) { return QBK::WetPath::negMulAdd(a, b, c); }
+    static KERNEL_INLINE V negMulSub(V a, V b, V c) { return QBK::WetPath::negMulSub(a, b, c); }
     static KERNEL_INLINE V shiftIn(V v, Pair x) { return V{x[0], v[0]}; }
     template <int Mask> static KERNEL_INLINE V blend(V a, V b)
     {

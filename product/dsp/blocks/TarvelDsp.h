@@ -5,6 +5,7 @@
 #include "EqualiserCascade.h"
 #include "OutputGlide.h"
 #include "Oversampler.h"
+#include "ProcessSpec.h"
 #include "TarvelModel.h"
 #include "TubeStages.h"
 #include "WetPathKernels.h"
@@ -26,7 +27,7 @@ class TarvelDsp : public BaseDsp
 {
 public:
     static constexpr int maxChannels = 8;
-    static constexpr int fixedLatency = 32;
+    static constexpr int fixedLatency = TarvelModel::latency;
 
     // Starts in the parameters' default state; prepare() before the first block.
     TarvelDsp();
@@ -59,6 +60,7 @@ private:
     struct PairRun
     {
         ChannelPair* pair;
+        const WetPath::LayoutKernels* kernels; // for the pair's layout, pair or single channel
         int first;
         int lanes;
         WetPath::Crossfade fade;
@@ -94,7 +96,7 @@ private:
     int numProcessedChannels() const;
 
     DSP::AudioSettings settings;
-    int preparedChannels = 0;
+    ProcessSpec spec;
     const WetPath::KernelSet* kernels = nullptr;
     Oversampler oversampler;
     EqualiserCascade equaliser;

@@ -14,9 +14,6 @@ namespace QBK
 
 namespace
 {
-using TarvelModel::firstStageDrive;
-using TarvelModel::inputScale;
-using TarvelModel::outputScale;
 using TarvelModel::wetMakeup;
 } // namespace
 
@@ -42,7 +39,7 @@ void TarvelDsp::setParameter(int index, float value)
         glide.setEqIn(value);
         break;
     default:
-        equaliser.setControl(index, value);
+        equaliser.setControl(index, value); // any other index changes nothing
         break;
     }
 }
@@ -66,16 +63,16 @@ void TarvelDsp::prepare(const DSP::AudioSettings& newSettings)
     if (!DSP::sameAudioSettings(settings, newSettings))
     {
         settings = newSettings;
-        const double sampleRate = settings.sampleRate;
-        glide.prepare(sampleRate);
-        oversampler.prepare(sampleRate, inputScale, outputScale);
-        const double oversampledRate = sampleRate * oversampler.factor();
-        equaliser.prepare(oversampledRate);
-        tubes.prepare(oversampledRate, firstStageDrive, *kernels);
-        preparedChannels = std::clamp(
-            std::min(settings.numInputChannels, settings.numOutputChannels), 0, maxChannels);
+        spec = processSpecFor(settings.sampleRate, std::clamp(std::min(settings.numInputChannels,
+                                                                       settings.numOutputChannels),
+                                                              0, maxChannels));
+        glide.prepare(spec);
+        oversampler.prepare(spec);
+        equaliser.prepare(spec);
+        tubes.prepare(spec);
+        tubes.useKernels(*kernels);
         for (int p = 0; p < maxChannels / 2; ++p)
-            pairs[p].prepare(oversampler.factor(), std::clamp(preparedChannels - 2 * p, 1, 2));
+            pairs[p].prepare(spec, 2 * p);
     }
     reset();
 }
@@ -91,14 +88,14 @@ void TarvelDsp::reset()
 // block plays the latest values at once, whatever arrived since the reset.
 void TarvelDsp::startFromLatestValues()
 {
-    glide.reset();
-    equaliser.reset();
+    glide.settle();
+    equaliser.settle();
     startSettled = false;
 }
 
 int TarvelDsp::numProcessedChannels() const
 {
-    return std::min({settings.numInputChannels, settings.numOutputChannels, preparedChannels});
+    return std::min({settings.numInputChannels, settings.numOutputChannels, spec.channels});
 }
 
 namespace
@@ -126,7 +123,7 @@ void clearLaneState(WetPath::PairState& state, int lane)
 template <typename Sample>
 void TarvelDsp::appendInputs(const PairRun& run, int start, int count, const Sample* const* inputs)
 {
-    run.pair->appendInput(*kernels, inputs[run.first] + start,
+    run.pair->appendInput(*run.kernels, inputs[run.first] + start,
                           run.lanes > 1 ? inputs[run.first + 1] + start : nullptr, count);
 }
 
@@ -140,11 +137,10 @@ void TarvelDsp::writeOutputs(const PairRun& run, int start, int count, int glide
                               w.power + offset,         run.glideStep, count};
     Sample* left = outputs[run.first] + start;
     Sample* right = run.lanes > 1 ? outputs[run.first + 1] + start : nullptr;
-    const bool single = run.pair->singleChannel();
     if constexpr (std::is_same_v<Sample, float>)
-        single ? kernels->mixMonoFloat(job, left) : kernels->mixFloat(job, left, right);
+        run.kernels->mixFloat(job, left, right);
     else
-        single ? kernels->mixMonoDouble(job, left) : kernels->mixDouble(job, left, right);
+        run.kernels->mixDouble(job, left, right);
 }
 
 template <typename Sample>
@@ -162,7 +158,7 @@ void TarvelDsp::processChunk(PairRun& run, int start, int count, int glideOffset
     {
         DSP::ScopedFlushToZero flush;
         // The kernel looks back 32 inputs, not 33.
-        oversampler.upsample(*kernels, pair, count, w.upsampled);
+        oversampler.upsample(*run.kernels, pair, count, w.upsampled);
         const WetPath::ShapeJob job{&tubes.kernelSetup(),
                                     oversampler.factor(),
                                     w.upsampled,
@@ -173,7 +169,7 @@ void TarvelDsp::processChunk(PairRun& run, int start, int count, int glideOffset
                                     EqualiserNetwork::flatGain,
                                     &run.fade,
                                     &state};
-        ranOutgoing = pair.singleChannel() ? kernels->shapeMono(job) : kernels->shape(job);
+        ranOutgoing = run.kernels->shape(job);
     }
 
     // The input guard keeps non-numbers and bursts beyond +80 dBFS out of the wet path, so its
@@ -201,7 +197,7 @@ void TarvelDsp::processChunk(PairRun& run, int start, int count, int glideOffset
 
     {
         DSP::ScopedFlushToZero flush;
-        oversampler.decimate(*kernels, pair, count, w.decimated);
+        oversampler.decimate(*run.kernels, pair, count, w.decimated);
     }
     for (int lane = 0; lane < run.lanes; ++lane)
         if (mended[lane])
@@ -234,6 +230,8 @@ void TarvelDsp::processBlock(int numSamples, const Sample* const* inputs, Sample
     for (int first = 0; first < channels; first += 2)
     {
         run.pair = &pairs[first / 2];
+        // The one place the pair's layout picks its kernels.
+        run.kernels = &WetPath::layoutKernels(*kernels, run.pair->lanes());
         run.first = first;
         run.lanes = std::min(2, channels - first);
         const int chunk = WetPath::chunkLength(oversampler.factor(), run.lanes);

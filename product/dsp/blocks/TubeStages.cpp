@@ -1,14 +1,15 @@
 #include "TubeStages.h"
 
 #include "FixedFilters.h"
+#include "TarvelModel.h"
 #include "TarvelTubeTables.h"
 
 namespace QBK
 {
 
-void TubeStages::prepare(double oversampledRate, double firstStageDrive,
-                         const WetPath::KernelSet& kernels)
+void TubeStages::prepare(const ProcessSpec& spec)
 {
+    const double oversampledRate = spec.oversampledRate;
     SecondOrderSection coupling;
     SecondOrderSection highPass;
     FixedFilters::designCoupling(oversampledRate, coupling);
@@ -16,7 +17,7 @@ void TubeStages::prepare(double oversampledRate, double firstStageDrive,
 
     // Curve position = 2047 * (x * scale + 0.5) = x * (2047 * scale) + 1023.5.
     const double lastPoint = static_cast<double>(tubeCurvePoints - 1);
-    setup.firstStageScale = lastPoint * firstStageDrive * TarvelTRIODE1[0];
+    setup.firstStageScale = lastPoint * TarvelModel::firstStageDrive * TarvelTRIODE1[0];
     const double secondStageScale = lastPoint * TarvelTRIODE2[0];
 
     using C = SecondOrderSection::Coefficient;
@@ -26,7 +27,6 @@ void TubeStages::prepare(double oversampledRate, double firstStageDrive,
     setup.coupling[3] = coupling[C::A2];
     setup.highPassFeedback = highPass[C::A1];
     WetPath::buildCurves(setup.curves, secondStageScale * coupling[C::B0], highPass[C::B0]);
-    useKernels(kernels);
 }
 
 } // namespace QBK

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InputGuard.h"
+#include "ProcessSpec.h"
 #include "WetPathKernels.h"
 
 #include <type_traits>
@@ -23,20 +24,23 @@ public:
     // The dry path's delay is the engine's latency.
     static constexpr int dryWindow = WetPath::inputHistory;
 
-    // The decimator looks back over its whole length (Oversampling::decimationLength). `lanes`
-    // is 2 for a pair, 1 for a single channel.
-    void prepare(int oversamplingFactor, int lanes = 2);
+    // The pair whose first channel is `firstChannel` in the spec's layout: two lanes, or one for
+    // a channel alone. The decimator looks back over its whole length
+    // (Oversampling::decimationLength).
+    void prepare(const ProcessSpec& spec, int firstChannel);
     bool singleChannel() const { return stride == 1; }
+    int lanes() const { return stride; }
     // Doubles from one host sample to the next in every history: 2 for a pair, 1 for a single
     // channel.
     int step() const { return stride; }
-    // Silence in every history and every filter.
+    // Silence in every history and every filter (the signal state; nothing else is held).
     void reset();
 
     // The chunk's input, `count` host samples of lane 0 and lane 1 (null for silence; a single
-    // channel takes `left` alone), for the wet and the dry path, through the kernels' input guard.
+    // channel takes `left` alone), for the wet and the dry path, through the input guard of the
+    // kernels for this pair's layout.
     template <typename Sample>
-    void appendInput(const WetPath::KernelSet& kernels, const Sample* left, const Sample* right,
+    void appendInput(const WetPath::LayoutKernels& kernels, const Sample* left, const Sample* right,
                      int count);
     // The chunk's input for the dry path alone, while the engine is bypassed.
     template <typename Sample> void appendDryInput(int lane, const Sample* input, int count);
@@ -87,26 +91,16 @@ void copyLane(const Sample* input, int count, double* pairs, int stride, int lan
 } // namespace ChannelPairDetail
 
 template <typename Sample>
-void ChannelPair::appendInput(const WetPath::KernelSet& kernels, const Sample* left,
+void ChannelPair::appendInput(const WetPath::LayoutKernels& kernels, const Sample* left,
                               const Sample* right, int count)
 {
     static_assert(std::is_floating_point_v<Sample>);
     double* wet = upsampler + stride * upsamplerWindow;
     double* dryInput = dry + stride * dryWindow;
     if constexpr (std::is_same_v<Sample, float>)
-    {
-        if (singleChannel())
-            kernels.guardMonoFloat(left, count, dryInput, wet);
-        else
-            kernels.guardFloat(left, right, count, dryInput, wet);
-    }
+        kernels.guardFloat(left, right, count, dryInput, wet);
     else
-    {
-        if (singleChannel())
-            kernels.guardMonoDouble(left, count, dryInput, wet);
-        else
-            kernels.guardDouble(left, right, count, dryInput, wet);
-    }
+        kernels.guardDouble(left, right, count, dryInput, wet);
 }
 
 template <typename Sample>

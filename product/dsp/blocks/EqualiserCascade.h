@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EqualiserNetwork.h"
+#include "ProcessSpec.h"
 #include "TarvelModel.h"
 #include "WetPathKernels.h"
 
@@ -14,16 +15,16 @@ namespace QBK
 class EqualiserCascade
 {
 public:
-    // The rate the sections run at, which sets the fade's length in samples; the sections are
-    // designed anew for it from the controls as they stand.
-    void prepare(double oversampledRate);
-    // Plays the pending sections at once, with no fade: the signal state is empty, so there is
-    // nothing to fade from.
-    void reset();
+    // The oversampled rate the sections run at sets the fade's length in samples; the sections
+    // are designed anew for it from the controls as they stand.
+    void prepare(const ProcessSpec& spec);
+    // Plays the pending sections at once, with no fade: after a reset the signal state is
+    // empty, so there is nothing to fade from. (The block holds no signal state of its own.)
+    void settle();
 
     // Stores a raw parameter value if it is one of the network's controls and redesigns the
-    // sections; false, and nothing changed, for any other parameter.
-    bool setControl(int productIndex, float raw);
+    // sections; any other parameter changes nothing.
+    void setControl(int productIndex, float raw);
     // Steps the fade with no signal, for a block with no channels to play.
     void process(int oversampledSamples);
 

@@ -10,6 +10,8 @@
 
 #include "WetPathKernels.h"
 
+#include <utility>
+
 namespace QBK::WetPath
 {
 namespace
@@ -19,6 +21,9 @@ using Quad = LaneOps<4>::V;
 using Octo = LaneOps<8>::V;
 } // namespace
 } // namespace QBK::WetPath
+
+// The stages first: the shaping kernels, pair and mono, are built from them.
+#include "StageKernels.inl"
 
 #include "MixKernels.inl"
 #include "OversamplerKernels.inl"
@@ -33,24 +38,26 @@ namespace QBK::WetPath
 namespace
 {
 
+// A single channel's input and output have one buffer; the layout's signature has two.
+template <typename Sample>
+void guardSingle(const Sample* input, const Sample*, int count, double* dry, double* wet)
+{
+    guardMonoInput<Sample>(input, count, dry, wet);
+}
+
+template <typename Sample> void mixSingle(const MixJob& job, Sample* out, Sample*)
+{
+    mixMono<Sample>(job, out);
+}
+
 constexpr KernelSet kernelSetFor(InstructionSet instructionSet)
 {
     return {instructionSet,
-            &guardInput<double>,
-            &guardInput<float>,
-            &upsample,
-            &shape,
-            &decimate,
-            &mix<double>,
-            &mix<float>,
-            &computeBiases,
-            &guardMonoInput<double>,
-            &guardMonoInput<float>,
-            &upsampleMono,
-            &shapeMono,
-            &decimateMono,
-            &mixMono<double>,
-            &mixMono<float>};
+            {&guardInput<double>, &guardInput<float>, &upsample, &shape, &decimate, &mix<double>,
+             &mix<float>},
+            {&guardSingle<double>, &guardSingle<float>, &upsampleMono, &shapeMono, &decimateMono,
+             &mixSingle<double>, &mixSingle<float>},
+            &computeBiases};
 }
 
 } // namespace

@@ -5,19 +5,17 @@
 namespace QBK
 {
 
-void EqualiserCascade::prepare(double rate)
+void EqualiserCascade::prepare(const ProcessSpec& spec)
 {
-    oversampledRate = rate;
-    fade.increment = 1.0 / (TarvelModel::fadeSeconds * rate);
+    oversampledRate = spec.oversampledRate;
+    fade.increment = 1.0 / (TarvelModel::fadeSeconds * oversampledRate);
     redesign();
 }
 
-bool EqualiserCascade::setControl(int productIndex, float raw)
+void EqualiserCascade::setControl(int productIndex, float raw)
 {
-    if (!TarvelModel::setEqualiserControl(controls, productIndex, raw))
-        return false;
-    redesign();
-    return true;
+    if (TarvelModel::setEqualiserControl(controls, productIndex, raw))
+        redesign();
 }
 
 void EqualiserCascade::redesign()
@@ -26,7 +24,7 @@ void EqualiserCascade::redesign()
     fade.pending = true;
 }
 
-void EqualiserCascade::reset()
+void EqualiserCascade::settle()
 {
     std::memcpy(fade.outgoing, fade.pendingSections, sizeof(fade.pendingSections));
     std::memcpy(fade.incoming, fade.pendingSections, sizeof(fade.pendingSections));
