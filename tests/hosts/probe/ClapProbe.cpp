@@ -42,7 +42,7 @@ ClapTest::Audio testSignal()
             {
                 const uint32_t phase = n % period;
                 const uint32_t rising = phase < period / 2 ? phase : period - phase;
-                return static_cast<float>(rising) / static_cast<float>(period / 2) - 0.5f;
+                return static_cast<float>(rising) / (0.5f * static_cast<float>(period)) - 0.5f;
             };
             const float white = static_cast<float>(noise >> 8) / 16777216.0f - 0.5f;
             audio[channel][n] =
