@@ -23,7 +23,7 @@ TEST(ChannelPair, HistoriesCarryAcrossChunksLaneByLane)
 {
     constexpr int factor = 4;
     auto pair = std::make_unique<ChannelPair>();
-    pair->prepare(QBK::processSpecFor(48000.0, 2), 0);
+    pair->prepare(QBK::blockConfigFor(48000.0, 2), 0);
     ASSERT_EQ(pair->lanes(), 2);
     const auto left = ramp(150, 1.0f), right = ramp(150, 1001.0f);
     int fed = 0;
@@ -62,7 +62,7 @@ TEST(ChannelPair, HistoriesCarryAcrossChunksLaneByLane)
 TEST(ChannelPair, BypassMovesOnlyTheDryDelayAndALaneClearsAlone)
 {
     auto pair = std::make_unique<ChannelPair>();
-    pair->prepare(QBK::processSpecFor(96000.0, 2), 0);
+    pair->prepare(QBK::blockConfigFor(96000.0, 2), 0);
     const auto wet = ramp(40, 1.0f), bypassed = ramp(40, 501.0f);
     pair->appendInput(QBK::WetPath::baselineKernels().pair, wet.data(), wet.data(), 40);
     pair->advance(40);
@@ -85,7 +85,7 @@ TEST(ChannelPair, SingleChannelHoldsItsSamplesOneAfterTheOther)
 {
     constexpr int factor = 2;
     auto pair = std::make_unique<ChannelPair>();
-    pair->prepare(QBK::processSpecFor(96000.0, 3), 2);
+    pair->prepare(QBK::blockConfigFor(96000.0, 3), 2);
     ASSERT_TRUE(pair->singleChannel());
     const auto input = ramp(120, 1.0f);
     int fed = 0;

@@ -10,7 +10,7 @@ namespace
 OutputGlide glideTowards(double power, double gain, double eqIn)
 {
     OutputGlide glide;
-    glide.prepare(QBK::processSpecFor(48000.0, 2));
+    glide.prepare(QBK::blockConfigFor(48000.0, 2));
     glide.setLevel({1.0, 1.0});
     glide.setEqIn(1.0);
     glide.settle();

@@ -7,10 +7,10 @@
 namespace QBK
 {
 
-void ChannelPair::prepare(const ProcessSpec& spec, int firstChannel)
+void ChannelPair::prepare(const BlockConfig& config, int firstChannel)
 {
-    oversampling = spec.factor;
-    stride = lanesFrom(spec, firstChannel);
+    oversampling = config.factor;
+    stride = lanesFrom(config, firstChannel);
     decimatorWindow = Oversampling::decimationLength(oversampling);
     reset();
 }

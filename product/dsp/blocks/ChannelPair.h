@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BlockConfig.h"
 #include "InputGuard.h"
-#include "ProcessSpec.h"
 #include "WetPathKernels.h"
 
 #include <type_traits>
@@ -24,10 +24,10 @@ public:
     // The dry path's delay is the engine's latency.
     static constexpr int dryWindow = WetPath::inputHistory;
 
-    // The pair whose first channel is `firstChannel` in the spec's layout: two lanes, or one for
+    // The pair whose first channel is `firstChannel` in the config's layout: two lanes, or one for
     // a channel alone. The decimator looks back over its whole length
     // (Oversampling::decimationLength).
-    void prepare(const ProcessSpec& spec, int firstChannel);
+    void prepare(const BlockConfig& config, int firstChannel);
     bool singleChannel() const { return stride == 1; }
     int lanes() const { return stride; }
     // Doubles from one host sample to the next in every history: 2 for a pair, 1 for a single

@@ -5,9 +5,9 @@
 namespace QBK
 {
 
-void EqualiserCascade::prepare(const ProcessSpec& spec)
+void EqualiserCascade::prepare(const BlockConfig& config)
 {
-    oversampledRate = spec.oversampledRate;
+    oversampledRate = config.oversampledRate;
     fade.increment = 1.0 / (TarvelModel::fadeSeconds * oversampledRate);
     redesign();
 }

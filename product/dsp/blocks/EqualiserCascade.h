@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BlockConfig.h"
 #include "EqualiserNetwork.h"
-#include "ProcessSpec.h"
 #include "TarvelModel.h"
 #include "WetPathKernels.h"
 
@@ -17,7 +17,7 @@ class EqualiserCascade
 public:
     // The oversampled rate the sections run at sets the fade's length in samples; the sections
     // are designed anew for it from the controls as they stand.
-    void prepare(const ProcessSpec& spec);
+    void prepare(const BlockConfig& config);
     // Plays the pending sections at once, with no fade: after a reset the signal state is
     // empty, so there is nothing to fade from. (The block holds no signal state of its own.)
     void settle();

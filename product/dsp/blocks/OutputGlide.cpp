@@ -18,9 +18,9 @@ double endOfGlide(double value, double target)
 }
 } // namespace
 
-void OutputGlide::prepare(const ProcessSpec& spec)
+void OutputGlide::prepare(const BlockConfig& config)
 {
-    coefficient = 1.0 - std::exp(-1.0 / (TarvelModel::fadeSeconds * spec.hostRate));
+    coefficient = 1.0 - std::exp(-1.0 / (TarvelModel::fadeSeconds * config.hostRate));
 }
 
 int OutputGlide::process(Values& values, int count, double wetMakeup, double* power,

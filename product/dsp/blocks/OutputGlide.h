@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcessSpec.h"
+#include "BlockConfig.h"
 #include "TarvelModel.h"
 
 namespace QBK
@@ -19,8 +19,8 @@ public:
         double eqIn = 0.0;
     };
 
-    // The glides step at the spec's host rate.
-    void prepare(const ProcessSpec& spec);
+    // The glides step at the config's host rate.
+    void prepare(const BlockConfig& config);
     // Jumps to the targets: after a reset nothing has been played that a glide could start
     // from. (The block holds no signal state of its own.)
     void settle() { current = targetValues; }

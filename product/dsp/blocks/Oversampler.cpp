@@ -53,9 +53,9 @@ void layOutDecimator(OversamplerSetup& setup, const double (&taps)[Oversampling:
 }
 } // namespace
 
-void Oversampler::prepare(const ProcessSpec& spec)
+void Oversampler::prepare(const BlockConfig& config)
 {
-    setup.oversampling = spec.factor;
+    setup.oversampling = config.factor;
     double upsamplingTaps[Oversampling::maxFactor][Oversampling::tapsPerPhase] = {};
     double downsamplingTaps[Oversampling::maxDecimationTaps] = {};
     Oversampling::designUpsampler(setup.oversampling, upsamplingTaps);

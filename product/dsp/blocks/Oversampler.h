@@ -1,20 +1,20 @@
 #pragma once
 
+#include "BlockConfig.h"
 #include "ChannelPair.h"
-#include "ProcessSpec.h"
 #include "WetPathKernels.h"
 
 namespace QBK
 {
 
-// The interpolator before the wet path and the decimator after it, at the spec's factor
+// The interpolator before the wet path and the decimator after it, at the config's factor
 // (OversamplingFilters designs them). Both are laid out for the kernels with the chain's input
 // gain folded into the interpolator's taps and its output gain into the decimator's. Their
 // histories live with each channel pair (ChannelPair).
 class Oversampler
 {
 public:
-    void prepare(const ProcessSpec& spec);
+    void prepare(const BlockConfig& config);
     int factor() const { return setup.oversampling; }
 
     // One chunk of `count` host samples of a pair, with the kernels of its layout: its inputs up

@@ -63,16 +63,17 @@ void TarvelDsp::prepare(const DSP::AudioSettings& newSettings)
     if (!DSP::sameAudioSettings(settings, newSettings))
     {
         settings = newSettings;
-        spec = processSpecFor(settings.sampleRate, std::clamp(std::min(settings.numInputChannels,
-                                                                       settings.numOutputChannels),
-                                                              0, maxChannels));
-        glide.prepare(spec);
-        oversampler.prepare(spec);
-        equaliser.prepare(spec);
-        tubes.prepare(spec);
+        config = blockConfigFor(
+            settings.sampleRate,
+            std::clamp(std::min(settings.numInputChannels, settings.numOutputChannels), 0,
+                       maxChannels));
+        glide.prepare(config);
+        oversampler.prepare(config);
+        equaliser.prepare(config);
+        tubes.prepare(config);
         tubes.useKernels(*kernels);
         for (int p = 0; p < maxChannels / 2; ++p)
-            pairs[p].prepare(spec, 2 * p);
+            pairs[p].prepare(config, 2 * p);
     }
     reset();
 }
@@ -95,7 +96,7 @@ void TarvelDsp::startFromLatestValues()
 
 int TarvelDsp::numProcessedChannels() const
 {
-    return std::min({settings.numInputChannels, settings.numOutputChannels, spec.channels});
+    return std::min({settings.numInputChannels, settings.numOutputChannels, config.channels});
 }
 
 namespace

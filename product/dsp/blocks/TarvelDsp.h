@@ -1,11 +1,11 @@
 #pragma once
 
 #include "BaseDsp.h"
+#include "BlockConfig.h"
 #include "ChannelPair.h"
 #include "EqualiserCascade.h"
 #include "OutputGlide.h"
 #include "Oversampler.h"
-#include "ProcessSpec.h"
 #include "TarvelModel.h"
 #include "TubeStages.h"
 #include "WetPathKernels.h"
@@ -96,7 +96,7 @@ private:
     int numProcessedChannels() const;
 
     DSP::AudioSettings settings;
-    ProcessSpec spec;
+    BlockConfig config;
     const WetPath::KernelSet* kernels = nullptr;
     Oversampler oversampler;
     EqualiserCascade equaliser;

@@ -7,9 +7,9 @@
 namespace QBK
 {
 
-void TubeStages::prepare(const ProcessSpec& spec)
+void TubeStages::prepare(const BlockConfig& config)
 {
-    const double oversampledRate = spec.oversampledRate;
+    const double oversampledRate = config.oversampledRate;
     SecondOrderSection coupling;
     SecondOrderSection highPass;
     FixedFilters::designCoupling(oversampledRate, coupling);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcessSpec.h"
+#include "BlockConfig.h"
 #include "WetPathKernels.h"
 
 namespace QBK
@@ -14,8 +14,9 @@ namespace QBK
 class TubeStages
 {
 public:
-    // The filters at the spec's oversampled rate. The biases follow from the kernels (useKernels).
-    void prepare(const ProcessSpec& spec);
+    // The filters at the config's oversampled rate. The biases follow from the kernels
+    // (useKernels).
+    void prepare(const BlockConfig& config);
     // The stages' rest outputs as a kernel set computes them, subtracted so that silence in
     // stays exactly zero: after prepare, and again whenever the engine changes kernel sets.
     void useKernels(const WetPath::KernelSet& kernels) { kernels.computeBiases(setup); }
