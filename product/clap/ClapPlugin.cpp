@@ -114,8 +114,6 @@ bool ClapPlugin::init()
     messageLoop = std::make_unique<MessageLoop>();
     messageLoop->claimCurrentThread();
     model = TarvelProcessor::createParameterModel();
-    // The model never plays, and no host program change comes before the user's first pick.
-    model->setCurrentProgram(model->getCurrentProgram());
     bridge = std::make_unique<ModelBridge>(*model, exchange, [this] { askHostToFlush(); });
     return true;
 }

@@ -101,26 +101,29 @@ void EditorWindow::offeredSize(float userFactor, uint32_t& width, uint32_t& heig
     height = pixels(editor->getHeight() * scale);
 }
 
-void EditorWindow::nearestOfferedSize(uint32_t& width, uint32_t& height) const
+// The GUI Size whose window is nearest to the given size.
+MenuChoice EditorWindow::nearestChoice(uint32_t width, uint32_t height) const
 {
-    uint32_t bestWidth = width;
-    uint32_t bestHeight = height;
-    double bestDistance = HUGE_VAL;
+    auto nearest = static_cast<MenuChoice>(MenuChoices::uiSizes.first);
+    double nearestDistance = HUGE_VAL;
     for (int choice = MenuChoices::uiSizes.first; choice <= MenuChoices::uiSizes.last; ++choice)
     {
         uint32_t w = 0, h = 0;
         offeredSize(MenuChoices::scaleFactor(static_cast<MenuChoice>(choice)), w, h);
         const double distance =
             std::fabs(static_cast<double>(w) - width) + std::fabs(static_cast<double>(h) - height);
-        if (distance < bestDistance)
+        if (distance < nearestDistance)
         {
-            bestDistance = distance;
-            bestWidth = w;
-            bestHeight = h;
+            nearestDistance = distance;
+            nearest = static_cast<MenuChoice>(choice);
         }
     }
-    width = bestWidth;
-    height = bestHeight;
+    return nearest;
+}
+
+void EditorWindow::nearestOfferedSize(uint32_t& width, uint32_t& height) const
+{
+    offeredSize(MenuChoices::scaleFactor(nearestChoice(width, height)), width, height);
 }
 
 bool EditorWindow::takeHostSize(uint32_t width, uint32_t height)
@@ -129,21 +132,16 @@ bool EditorWindow::takeHostSize(uint32_t width, uint32_t height)
     size(current, currentHeight);
     if (current == width && currentHeight == height)
         return true;
+    const MenuChoice choice = nearestChoice(width, height);
+    uint32_t offeredWidth = 0, offeredHeight = 0;
+    offeredSize(MenuChoices::scaleFactor(choice), offeredWidth, offeredHeight);
     auto* face = dynamic_cast<BaseEditor*>(editor.get());
-    for (int choice = MenuChoices::uiSizes.first; choice <= MenuChoices::uiSizes.last; ++choice)
-    {
-        const auto menuChoice = static_cast<MenuChoice>(choice);
-        uint32_t w = 0, h = 0;
-        offeredSize(MenuChoices::scaleFactor(menuChoice), w, h);
-        if (w == width && h == height && face != nullptr)
-        {
-            face->settingsMenu().setUiSize(menuChoice);
-            face->settingsMenu().saveSettings();
-            size(reportedWidth, reportedHeight);
-            return true;
-        }
-    }
-    return false;
+    if (offeredWidth != width || offeredHeight != height || face == nullptr)
+        return false;
+    face->settingsMenu().setUiSize(choice);
+    face->settingsMenu().saveSettings();
+    size(reportedWidth, reportedHeight);
+    return true;
 }
 
 bool EditorWindow::sizeChanged()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UserSettings.h"
+
 #include <clap/ext/gui.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
@@ -38,6 +40,7 @@ public:
 private:
     double pixelsPerUnit() const;
     void offeredSize(float userFactor, uint32_t& width, uint32_t& height) const;
+    MenuChoice nearestChoice(uint32_t width, uint32_t height) const;
 
     TarvelProcessor& model;
     std::unique_ptr<juce::AudioProcessorEditor> editor;

@@ -48,16 +48,6 @@ float hostScaleFactor(const LV2_Feature* const* features)
 }
 } // namespace
 
-std::unique_ptr<TarvelProcessor> createUiProcessor()
-{
-    auto processor = TarvelProcessor::createParameterModel();
-    // A processor ignores the first program choice made before it ever played, because a host
-    // restores its state right after that choice. This one never plays and no state follows:
-    // the user's first pick in the preset selector must count. The ignored call clears the flag.
-    processor->setCurrentProgram(processor->getCurrentProgram());
-    return processor;
-}
-
 std::unique_ptr<TarvelLv2Ui> TarvelLv2Ui::create(LV2UI_Write_Function write,
                                                  LV2UI_Controller controller, LV2UI_Widget* widget,
                                                  const LV2_Feature* const* features)
@@ -87,7 +77,8 @@ std::unique_ptr<TarvelLv2Ui> TarvelLv2Ui::create(LV2UI_Write_Function write,
 }
 
 TarvelLv2Ui::TarvelLv2Ui(PortBridge::Host host, const HostFeatures& features)
-    : processor(createUiProcessor()), bridge(*processor, host), resize(features.resize)
+    : processor(TarvelProcessor::createParameterModel()), bridge(*processor, host),
+      resize(features.resize)
 {
     // A host that tells its scale has the first editor open at it; the editor's own settings
     // then apply the user's GUI Size on top.

@@ -15,9 +15,6 @@ class TarvelProcessor;
 namespace QBK::TarvelLv2
 {
 
-// The processor behind the UI's editor: it owns the parameters and never plays.
-std::unique_ptr<TarvelProcessor> createUiProcessor();
-
 // One open LV2 UI: Tarvel's editor embedded in the host's window. A processor that never
 // processes audio holds the parameters the editor is bound to; PortBridge joins them to the
 // plug-in's ports, the only way this UI reaches the DSP.

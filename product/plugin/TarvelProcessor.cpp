@@ -109,7 +109,13 @@ std::unique_ptr<TarvelProcessor> TarvelProcessor::create()
 
 std::unique_ptr<TarvelProcessor> TarvelProcessor::createParameterModel()
 {
-    return std::make_unique<TarvelProcessor>(nullptr);
+    auto model = std::make_unique<TarvelProcessor>(nullptr);
+    // A processor ignores the first program choice made before it ever played, because a host
+    // restores its state right after that choice. A model never plays and no host program change
+    // comes first: the user's first pick in the preset selector must count. The ignored call
+    // clears the hold.
+    model->setCurrentProgram(model->getCurrentProgram());
+    return model;
 }
 
 } // namespace QBK

@@ -73,7 +73,7 @@ protected:
 
     juce::RangedAudioParameter& parameter(const char* id) { return *processor->findParameter(id); }
 
-    std::unique_ptr<TarvelProcessor> processor = TarvelLv2::createUiProcessor();
+    std::unique_ptr<TarvelProcessor> processor = TarvelProcessor::createParameterModel();
     FakeHost host;
     std::unique_ptr<TarvelLv2::PortBridge> bridge;
     std::unique_ptr<TarvelEditor> editor;
